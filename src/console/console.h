@@ -1,0 +1,97 @@
+// The console services the reader uses: screen, keyboard, the number question, files, the end of
+// the program and the fatal report. One console object owns them all for the whole run.
+#pragma once
+
+#include <array>
+#include <cstdio>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "console/errors.h"
+#include "console/host.h"
+#include "console/screen.h"
+
+namespace vortlen {
+
+class TextReader;
+class RecordFile;
+
+class Console {
+public:
+    static constexpr int kRecordBytes = 128;
+
+    explicit Console(Host& host);
+    ~Console();
+    Console(const Console&) = delete;
+    Console& operator=(const Console&) = delete;
+
+    // --- Screen ---
+    void set_graphics_screen();
+    void hide_function_key_line() {}  // the legend is off from start-up: nothing to do
+    void clear_screen() { screen_.clear(); }
+    void print(std::string_view text) { screen_.print(text); }
+    void end_line() { screen_.end_line(); }
+    void tab(int n) { screen_.tab(n); }
+    int cursor_column() const { return screen_.cursor_column(); }
+    int cursor_row() const { return screen_.cursor_row(); }
+    void set_pixel(double x, double y) { screen_.set_pixel(x, y); }
+    void set_pixel(int x, int y) { screen_.set_pixel(x, y); }
+    void draw_line(int x1, int y1, int x2, int y2) { screen_.draw_line(x1, y1, x2, y2); }
+    const Screen& screen() const { return screen_; }
+    Screen& screen() { return screen_; }
+
+    // --- Keyboard ---
+    // Returns at once: "" when no key waits, one character, or a 0 byte and the scan code.
+    std::string poll();
+    // Polls until a key arrives, as a blocking wait that presents the screen first.
+    std::string wait_key();
+
+    // The number question: "? ", the typed line, the line end; the value rounded half to even,
+    // not yet checked against the 16-bit range.
+    double ask_number_value();
+    // The same, with the range check: outside -32768..32767 is fatal error 6.
+    std::int16_t ask_number(int location);
+
+    // --- Files (only ever file 1) ---
+    void open_for_reading(std::string_view name, int location);
+    std::string read_line(int location);
+    bool end_of_file() const;
+    // Opens read-only; a missing file reads as empty and is never created.
+    void open_for_records(std::string_view name, int location);
+    void read_next_record(int location);
+    const std::array<std::uint8_t, kRecordBytes>& record_buffer() const { return record_; }
+    void close_all_files();
+    void close_file1() { close_all_files(); }
+
+    // --- The end ---
+    // Ends the program with status 0; does not return.
+    [[noreturn]] void end_program();
+
+    Host& host() { return host_; }
+
+    // The fatal report on the screen: "Error", the number, " at pgm-ctr:", the location.
+    void print_fatal_report(const FatalError& error);
+
+private:
+    Host& host_;
+    bool graphics_mode_ = false;
+    Screen screen_;
+    std::unique_ptr<TextReader> text_file_;
+    std::unique_ptr<RecordFile> record_file_;
+    std::array<std::uint8_t, kRecordBytes> record_{};
+};
+
+// Runs `body` on a console over `host` and ends the program the one way it ends: for a fatal
+// error the report is printed on the screen first; then the tones finish, files close and the
+// host restores the display. After a fatal error the report's line goes to `report` (standard
+// error in the programs). Returns the exit status: 0 after the quit key, 1 after a fatal error,
+// or the status a host ended with.
+int run_program(Host& host, const std::function<void(Console&)>& body, std::FILE* report);
+
+// "Error 53 at pgm-ctr: 12 (file not found: INDEX.DOC)"
+std::string report_line(const FatalError& error);
+
+}  // namespace vortlen

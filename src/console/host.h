@@ -1,0 +1,34 @@
+// The seam to the outside world. The console is the only caller; a host never knows the reader.
+//
+// Call order and what may block:
+//   - present() shows the bitmap as it is now; it never blocks on the user.
+//   - poll() is called in tight loops (once per picture byte): it must be cheap, with no system
+//     call on every call. It may present `screen` itself when a display refresh is due.
+//   - wait() presents `screen`, then blocks until a key arrives, using no processor time.
+//   - tone() queues one tone of about 800 Hz lasting a quarter second; it blocks only while 32
+//     tones are already queued. finish_tones() blocks until every queued tone has played.
+//   - restore() is called exactly once, last, with the final screen: the host gives the display
+//     back as it found it. Nothing is called after it.
+// A host may end the program on its own (a closed window, a signal) by throwing ProgramExit
+// from poll() or wait().
+#pragma once
+
+#include <optional>
+
+#include "console/bitmap.h"
+#include "console/key.h"
+
+namespace vortlen {
+
+class Host {
+public:
+    virtual ~Host() = default;
+    virtual void present(const Bitmap& screen) = 0;
+    virtual std::optional<Key> poll(const Bitmap& screen) = 0;
+    virtual Key wait(const Bitmap& screen) = 0;
+    virtual void tone() = 0;
+    virtual void finish_tones() = 0;
+    virtual void restore(const Bitmap& screen) = 0;
+};
+
+}  // namespace vortlen

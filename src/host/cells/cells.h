@@ -1,0 +1,27 @@
+// Cell recognition: an 8 x 8 cell of the bitmap read back as one character, shared by the text
+// screenshots and the terminal host.
+#pragma once
+
+#include <string>
+
+#include "console/bitmap.h"
+
+namespace vortlen {
+
+struct CellChar {
+    char32_t ch = U' ';
+    bool inverse = false;  // the cell is the inverse of the glyph of `ch` (shown in reverse video)
+    bool operator==(const CellChar&) const = default;
+};
+
+// A code page 437 glyph exactly; else a TRS-80 block pattern as a sextant; else the inverse of a
+// glyph; else braille dots for whatever pixels are lit.
+CellChar recognise_cell(CellBits bits);
+
+// The 25 text rows as UTF-8, one character per cell, trailing blanks removed, each row ended by LF.
+std::string screen_text(const Bitmap& screen);
+
+// Appends the UTF-8 form of `ch` to `out`.
+void append_utf8(std::string& out, char32_t ch);
+
+}  // namespace vortlen

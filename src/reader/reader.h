@@ -1,0 +1,12 @@
+// The reader: title screen, the index browser and its menu, the article and picture viewers.
+#pragma once
+
+#include "console/console.h"
+
+namespace vortlen {
+
+// Runs the reader on `console` from start-up to the quit key; it ends only through
+// Console::end_program() or a fatal error.
+[[noreturn]] void run_reader(Console& console);
+
+}  // namespace vortlen
