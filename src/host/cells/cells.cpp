@@ -1,0 +1,187 @@
+#include "host/cells/cells.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+#include "console/cp437.h"
+#include "console/font.h"
+
+namespace vortlen {
+
+namespace {
+
+// One pixel row of a cell, row 0 at the top.
+std::uint8_t pixel_row(CellBits bits, int row) {
+    return static_cast<std::uint8_t>(bits >> (56 - 8 * row));
+}
+
+// From the bits of a glyph to the character of the first code page 437 code drawn with exactly
+// those bits. Open addressing at half load keeps a lookup to one or two probes, which matters
+// because the terminal recognises every changed cell of every frame.
+class GlyphIndex {
+  public:
+    GlyphIndex() {
+        for (int code = 0; code < 256; ++code) {
+            insert(kFontGlyphs[code], cp437_to_unicode(static_cast<std::uint8_t>(code)));
+        }
+    }
+
+    std::optional<char32_t> find(CellBits bits) const {
+        for (std::size_t i = home(bits);; i = (i + 1) % kSlots) {
+            const Slot& slot = slots_[i];
+            if (!slot.used) return std::nullopt;
+            if (slot.bits == bits) return slot.ch;
+        }
+    }
+
+  private:
+    static constexpr std::size_t kSlotBits = 9;
+    static constexpr std::size_t kSlots = std::size_t{1} << kSlotBits;
+
+    struct Slot {
+        CellBits bits = 0;
+        char32_t ch = U' ';
+        bool used = false;
+    };
+
+    static std::size_t home(CellBits bits) {
+        return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits));
+    }
+
+    // A code whose glyph an earlier code already has is left out: the first code wins.
+    void insert(CellBits bits, char32_t ch) {
+        std::size_t i = home(bits);
+        for (; slots_[i].used; i = (i + 1) % kSlots) {
+            if (slots_[i].bits == bits) return;
+        }
+        slots_[i] = Slot{bits, ch, true};
+    }
+
+    std::array<Slot, kSlots> slots_{};
+};
+
+const GlyphIndex& glyph_index() {
+    static const GlyphIndex index;
+    return index;
+}
+
+// The two block bits of every pixel row as the glyph drawer leaves it: the left block lights
+// pixels 0-4, the right block 4-7 (its fifth pixel lands in the next cell), both 0-7. Any other
+// row is no block row.
+constexpr std::uint8_t kNoBlockRow = 0x80;
+
+constexpr std::array<std::uint8_t, 256> make_block_pairs() {
+    std::array<std::uint8_t, 256> pairs{};
+    pairs.fill(kNoBlockRow);
+    pairs[0x00] = 0;
+    pairs[0xF8] = 1;
+    pairs[0x0F] = 2;
+    pairs[0xFF] = 3;
+    return pairs;
+}
+
+// The cell of three block rows: pixel rows 0-2, 3-5 and 6-7.
+CellBits block_cell(std::uint8_t top, std::uint8_t middle, std::uint8_t bottom) {
+    return (CellBits{top} * 0x010101u << 40) | (CellBits{middle} * 0x010101u << 16) |
+           (CellBits{bottom} * 0x0101u);
+}
+
+// The TRS-80 block pattern (bit 0 top-left ... bit 5 bottom-right) of the cell, if it is one.
+std::optional<unsigned> block_pattern(CellBits bits) {
+    static constexpr std::array<std::uint8_t, 256> kBlockPairs = make_block_pairs();
+    const std::uint8_t top = pixel_row(bits, 0);
+    const std::uint8_t middle = pixel_row(bits, 3);
+    const std::uint8_t bottom = pixel_row(bits, 6);
+    const unsigned pattern = kBlockPairs[top] | kBlockPairs[middle] << 2 | kBlockPairs[bottom] << 4;
+    const bool block_rows = (pattern & (kNoBlockRow | kNoBlockRow << 2 | kNoBlockRow << 4)) == 0;
+    if (!block_rows || bits != block_cell(top, middle, bottom)) return std::nullopt;
+    return pattern;
+}
+
+// Sextants run in pattern order from U+1FB00, leaving out the empty cell, the two whole columns,
+// which are the half blocks, and the full block.
+constexpr std::array<char32_t, 64> make_block_characters() {
+    std::array<char32_t, 64> characters{};
+    char32_t sextant = 0x1FB00;
+    for (std::size_t pattern = 1; pattern < 63; ++pattern) {
+        if (pattern != 21 && pattern != 42) characters[pattern] = sextant++;
+    }
+    characters[0] = U' ';
+    characters[21] = U'\u258C';
+    characters[42] = U'\u2590';
+    characters[63] = U'\u2588';
+    return characters;
+}
+
+char32_t block_character(unsigned pattern) {
+    static constexpr std::array<char32_t, 64> kBlockCharacters = make_block_characters();
+    return kBlockCharacters[pattern];
+}
+
+// A braille dot for every 2-row by 4-pixel area that holds a lit pixel: dots 1, 2, 3, 7 down the
+// left half, 4, 5, 6, 8 down the right.
+char32_t braille_character(CellBits bits) {
+    static constexpr std::array<unsigned, 4> kLeftDots{0x01, 0x02, 0x04, 0x40};
+    static constexpr std::array<unsigned, 4> kRightDots{0x08, 0x10, 0x20, 0x80};
+    unsigned dots = 0;
+    for (int dot_row = 0; dot_row < 4; ++dot_row) {
+        const unsigned rows = pixel_row(bits, 2 * dot_row) | pixel_row(bits, 2 * dot_row + 1);
+        if (rows & 0xF0u) dots |= kLeftDots[dot_row];
+        if (rows & 0x0Fu) dots |= kRightDots[dot_row];
+    }
+    return static_cast<char32_t>(0x2800u + dots);
+}
+
+}  // namespace
+
+CellChar recognise_cell(CellBits bits) {
+    // An empty cell is a blank, whichever of the blank codes (0, 32, 255) drew it.
+    if (bits == 0) return CellChar{U' ', false};
+    const GlyphIndex& index = glyph_index();
+    if (const auto ch = index.find(bits)) return CellChar{*ch, false};
+    if (const auto pattern = block_pattern(bits)) {
+        return CellChar{block_character(*pattern), false};
+    }
+    if (const auto ch = index.find(~bits)) return CellChar{*ch, true};
+    return CellChar{braille_character(bits), false};
+}
+
+std::string screen_text(const Bitmap& screen) {
+    std::string text;
+    text.reserve(Bitmap::kRows * (Bitmap::kColumns + 1));
+    for (int row = 1; row <= Bitmap::kRows; ++row) {
+        std::size_t line_end = text.size();
+        for (int column = 1; column <= Bitmap::kColumns; ++column) {
+            const char32_t ch = recognise_cell(screen.cell(row, column)).ch;
+            append_utf8(text, ch);
+            if (ch != U' ') line_end = text.size();
+        }
+        text.resize(line_end);
+        text.push_back('\n');
+    }
+    return text;
+}
+
+void append_utf8(std::string& out, char32_t ch) {
+    const bool valid = ch <= 0x10FFFF && (ch < 0xD800 || ch > 0xDFFF);
+    const std::uint32_t cp = valid ? static_cast<std::uint32_t>(ch) : 0xFFFDu;
+    const auto byte = [](std::uint32_t value) { return static_cast<char>(value); };
+    if (cp < 0x80) {
+        out.push_back(byte(cp));
+    } else if (cp < 0x800) {
+        const char bytes[] = {byte(0xC0 | cp >> 6), byte(0x80 | (cp & 0x3F))};
+        out.append(bytes, sizeof bytes);
+    } else if (cp < 0x10000) {
+        const char bytes[] = {byte(0xE0 | cp >> 12), byte(0x80 | (cp >> 6 & 0x3F)),
+                              byte(0x80 | (cp & 0x3F))};
+        out.append(bytes, sizeof bytes);
+    } else {
+        const char bytes[] = {byte(0xF0 | cp >> 18), byte(0x80 | (cp >> 12 & 0x3F)),
+                              byte(0x80 | (cp >> 6 & 0x3F)), byte(0x80 | (cp & 0x3F))};
+        out.append(bytes, sizeof bytes);
+    }
+}
+
+}  // namespace vortlen

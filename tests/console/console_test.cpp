@@ -1,0 +1,189 @@
+// The console as the reader sees it: the graphics screen, keys, files through file 1, and the
+// one way the program ends (the report on the screen, the display restored, the line on stderr).
+#include "console/console.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "console/font.h"
+#include "host/headless/headless_host.h"
+
+namespace vortlen {
+namespace {
+
+// Reads back what run_program wrote to its report file.
+std::string contents(std::FILE* file) {
+    std::rewind(file);
+    std::string text;
+    for (int c; (c = std::fgetc(file)) != EOF;) text += static_cast<char>(c);
+    return text;
+}
+
+// The text of row `row` from `column` as the glyphs show it (printable ASCII only).
+std::string row_text(const Bitmap& screen, int row, int column, int length) {
+    std::string text;
+    for (int c = column; c < column + length; ++c) {
+        const CellBits cell = screen.cell(row, c);
+        char found = '?';
+        for (int code = 32; code < 127; ++code) {
+            if (kFontGlyphs[code] == cell) {
+                found = static_cast<char>(code);
+                break;
+            }
+        }
+        text += found;
+    }
+    return text;
+}
+
+class TempDir {
+public:
+    TempDir() {
+        char pattern[] = "/tmp/vortlen-console-XXXXXX";
+        path_ = mkdtemp(pattern);
+        old_ = std::filesystem::current_path();
+        std::filesystem::current_path(path_);
+    }
+    ~TempDir() {
+        std::filesystem::current_path(old_);
+        std::filesystem::remove_all(path_);
+    }
+    void write(const std::string& name, const std::string& bytes) const {
+        std::ofstream(path_ / name, std::ios::binary) << bytes;
+    }
+
+private:
+    std::filesystem::path path_;
+    std::filesystem::path old_;
+};
+
+TEST(RunProgram, QuitEndsWithStatusZeroAndWritesNoReport) {
+    HeadlessHost host;
+    std::FILE* report = std::tmpfile();
+    const int status = run_program(
+        host,
+        [](Console& console) {
+            console.print("bye");
+            console.end_program();
+        },
+        report);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(contents(report), "");
+    ASSERT_TRUE(host.restored_screen().has_value());
+    EXPECT_EQ(row_text(*host.restored_screen(), 1, 1, 3), "bye");
+    std::fclose(report);
+}
+
+TEST(RunProgram, FatalErrorPrintsTheReportRestoresThenWritesOneLine) {
+    HeadlessHost host;
+    std::FILE* report = std::tmpfile();
+    const int status = run_program(
+        host,
+        [](Console& console) {
+            console.print("working");
+            console.open_for_reading("INDEX.DOC", 12);
+        },
+        report);
+    EXPECT_EQ(status, 1);
+    ASSERT_TRUE(host.restored_screen().has_value());
+    // On the screen as printed numbers, with their blanks, after a line end.
+    EXPECT_EQ(row_text(*host.restored_screen(), 2, 1, 25), "Error 53  at pgm-ctr: 12 ");
+    EXPECT_EQ(contents(report), "Error 53 at pgm-ctr: 12 (file not found: INDEX.DOC)\n");
+    std::fclose(report);
+}
+
+TEST(RunProgram, AHostEndingTheProgramGivesItsStatus) {
+    HeadlessHost host;
+    const int status = run_program(host, [](Console&) { throw ProgramExit{130}; }, nullptr);
+    EXPECT_EQ(status, 130);
+    EXPECT_TRUE(host.restored_screen().has_value());
+}
+
+TEST(ReportLine, KeepsTheReportsWordsWithSingleBlanks) {
+    EXPECT_EQ(report_line({62, 7, "input past end of file: INDEX.DOC"}),
+              "Error 62 at pgm-ctr: 7 (input past end of file: INDEX.DOC)");
+    EXPECT_EQ(report_line({6, 30, "number out of range"}), "Error 6 at pgm-ctr: 30 (number out of range)");
+}
+
+TEST(ConsoleScreen, SwitchingToGraphicsClearsOnlyTheFirstTime) {
+    HeadlessHost host;
+    Console console(host);
+    console.screen().bitmap().bytes.fill(0xFF);
+    console.set_graphics_screen();
+    EXPECT_EQ(console.screen().bitmap(), Bitmap{});
+    console.print("kept");
+    console.set_graphics_screen();
+    EXPECT_EQ(row_text(console.screen().bitmap(), 1, 1, 4), "kept");
+    EXPECT_EQ(console.cursor_column(), 5);
+}
+
+TEST(ConsoleScreen, Code7QueuesATone) {
+    HeadlessHost host;
+    Console console(host);
+    console.print("a\x07" "b\x07");
+    EXPECT_EQ(host.tones(), 2);
+    EXPECT_EQ(console.cursor_column(), 3);
+}
+
+TEST(ConsoleKeys, PollGivesOneOrTwoCharactersAndNeverWaits) {
+    HeadlessHost host({Key::character('n'), Key::extended(59)});
+    Console console(host);
+    EXPECT_EQ(console.poll(), "n");
+    EXPECT_EQ(console.poll(), std::string("\0\x3B", 2));
+    EXPECT_EQ(console.poll(), "");
+    EXPECT_TRUE(host.frames().empty());  // a poll presents nothing on the headless host
+}
+
+TEST(ConsoleKeys, WaitingPresentsTheScreenFirst) {
+    HeadlessHost host({Key::character('x')});
+    Console console(host);
+    console.print("shown");
+    EXPECT_EQ(console.wait_key(), "x");
+    ASSERT_EQ(host.frames().size(), 1u);
+    EXPECT_EQ(row_text(host.frames().back(), 1, 1, 5), "shown");
+    EXPECT_THROW(console.wait_key(), KeysExhausted);
+}
+
+TEST(ConsoleFiles, FileOneReadsLinesThenRecords) {
+    TempDir dir;
+    dir.write("NEWS.TXT", "one\r\ntwo\r");
+    dir.write("PIC.HR", std::string(130, '\xFF'));
+    HeadlessHost host;
+    Console console(host);
+    console.open_for_reading("news.txt    ", 1);
+    EXPECT_FALSE(console.end_of_file());
+    EXPECT_EQ(console.read_line(2), "one");
+    EXPECT_EQ(console.read_line(2), "two");
+    EXPECT_TRUE(console.end_of_file());
+    EXPECT_THROW(console.read_line(3), FatalError);
+    console.close_all_files();
+    console.close_all_files();  // closing twice never fails
+
+    console.open_for_records("PIC.HR      ", 4);
+    console.read_next_record(5);
+    EXPECT_EQ(console.record_buffer()[127], 0xFF);
+    console.read_next_record(5);
+    EXPECT_EQ(console.record_buffer()[1], 0xFF);
+    EXPECT_EQ(console.record_buffer()[2], 0x00);
+    console.close_file1();
+}
+
+TEST(ConsoleFiles, EmptyNameIsError64AtTheCallersLocation) {
+    HeadlessHost host;
+    Console console(host);
+    try {
+        console.open_for_reading("", 41);
+        FAIL() << "no error";
+    } catch (const FatalError& error) {
+        EXPECT_EQ(error.error, 64);
+        EXPECT_EQ(error.location, 41);
+    }
+}
+
+}  // namespace
+}  // namespace vortlen
