@@ -1,0 +1,82 @@
+// The number question on the screen: the prompt, the echoed line with its inverted cursor cell,
+// and the line end; the reading of the value itself lives in number_question.cpp.
+#include <cstdint>
+
+#include "console/console.h"
+#include "console/number_question.h"
+
+namespace vortlen {
+
+namespace {
+
+// Shows the cell under the cursor inverted for as long as it lives, also when the host ends
+// the program during the wait.
+class InvertedCell {
+public:
+    InvertedCell(Screen& screen, int row, int column)
+        : screen_(screen), row_(row), column_(column) {
+        screen_.invert_cell(row_, column_);
+    }
+    ~InvertedCell() { screen_.invert_cell(row_, column_); }
+    InvertedCell(const InvertedCell&) = delete;
+    InvertedCell& operator=(const InvertedCell&) = delete;
+
+private:
+    Screen& screen_;
+    int row_ = 1;
+    int column_ = 1;
+};
+
+Key wait_with_cursor(Screen& screen, Host& host) {
+    const InvertedCell cursor(screen, screen.cursor_row(), screen.cursor_column());
+    return host.wait(screen.bitmap());
+}
+
+// Takes back one echoed character: the cursor steps back a cell (from column 1 to column 80 of
+// the row above; at the top left it stays), blanks it and stays on it.
+void erase_one(Screen& screen) {
+    int row = screen.cursor_row();
+    int column = screen.cursor_column();
+    if (column > 1) {
+        --column;
+    } else if (row > 1) {
+        --row;
+        column = Screen::kColumns;
+    }
+    screen.set_cursor(row, column);
+    screen.print_byte(' ');
+    screen.set_cursor(row, column);
+}
+
+// Shows on the screen what one key did to the line.
+void echo(Screen& screen, const EditStep& step) {
+    switch (step.action) {
+        case EditAction::kAppended:
+            screen.print_byte(static_cast<std::uint8_t>(step.character));
+            break;
+        case EditAction::kErased:
+            for (std::size_t i = 0; i < step.erased_count; ++i) erase_one(screen);
+            break;
+        case EditAction::kIgnored:
+        case EditAction::kDone:
+            break;
+    }
+}
+
+}  // namespace
+
+double Console::ask_number_value() {
+    screen_.print("? ");
+    NumberLine line;
+    while (!line.done()) echo(screen_, line.apply(wait_with_cursor(screen_, host_)));
+    screen_.end_line();
+    return round_half_even(parse_number(line.text()));
+}
+
+std::int16_t Console::ask_number(int location) {
+    const std::optional<std::int16_t> number = to_int16(ask_number_value());
+    if (!number) throw FatalError{err::kOverflow, location, "number out of range"};
+    return *number;
+}
+
+}  // namespace vortlen
