@@ -7,7 +7,9 @@ namespace vortlen {
 
 // One leading blank when not negative (a minus sign when negative), no trailing blank: 7 -> " 7".
 inline std::string number_text(long value) {
-    return (value < 0 ? "" : " ") + std::to_string(value);
+    std::string text = std::to_string(value);  // carries its own minus sign
+    if (value >= 0) text.insert(text.begin(), ' ');
+    return text;
 }
 
 // A number as printed among other items: number_text followed by one blank: 53 -> " 53 ".

@@ -1,0 +1,77 @@
+#include "console/errors.h"
+
+#include <cerrno>
+#include <cstdio>
+
+#include "console/file_errors.h"
+
+namespace vortlen {
+
+int error_from_errno(int errno_value) {
+    switch (errno_value) {
+        case ENOENT:
+        case ENOTDIR:
+            return err::kFileNotFound;
+        case EACCES:
+        case EPERM:
+            return err::kAccessDenied;
+        case EROFS:
+            return err::kWriteProtected;
+        case EIO:
+            return err::kDiskFailure;
+        default:
+            return err::kFileSystem;
+    }
+}
+
+namespace {
+
+const char* error_words(int error) {
+    switch (error) {
+        case err::kFileNotFound:
+            return "file not found";
+        case err::kAccessDenied:
+            return "access denied";
+        case err::kWriteProtected:
+            return "write-protected disk";
+        case err::kDiskFailure:
+            return "disk I/O error";
+        default:
+            return "file system failure";
+    }
+}
+
+}  // namespace
+
+std::string printable_file_name(const std::string& name) {
+    std::string shown;
+    shown.reserve(name.size());
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
+            shown += c;
+            continue;
+        }
+        char escaped[5] = {};
+        std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned>(byte));
+        shown += escaped;
+    }
+    return shown;
+}
+
+FatalError file_error(int errno_value, int location, const std::string& name) {
+    const int error = error_from_errno(errno_value);
+    return FatalError{error, location,
+                      std::string(error_words(error)) + ": " + printable_file_name(name)};
+}
+
+FatalError bad_file_name_error(int location) {
+    return FatalError{err::kBadFileName, location, "bad file name"};
+}
+
+FatalError past_end_error(int location, const std::string& name) {
+    return FatalError{err::kPastEnd, location,
+                      "input past end of file: " + printable_file_name(name)};
+}
+
+}  // namespace vortlen
