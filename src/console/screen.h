@@ -52,6 +52,9 @@ public:
     void invert_cell(int row, int column);
 
 private:
+    static bool is_control(std::uint8_t code);
+    std::size_t plain_run_length(std::string_view text) const;
+    void draw_run(std::string_view run);
     void advance();
 
     Bitmap bitmap_{};

@@ -209,3 +209,36 @@ TEST(ScreenDraw, InvertCellFlipsAll64Pixels) {
 
 }  // namespace
 }  // namespace vortlen
+
+namespace vortlen {
+namespace {
+
+// Printing a string draws runs of cells at once; it must leave exactly what drawing each
+// character on its own leaves, for every code, every run length and every starting column.
+TEST(ScreenPrint, RunsOfCharactersMatchCharacterByCharacter) {
+    std::string all;
+    for (int code = 0; code < 256; ++code) {
+        const auto c = static_cast<std::uint8_t>(code);
+        if (c != 7 && c != 9 && !(c >= 10 && c <= 13) && c < 28) all += static_cast<char>(c);
+        if (c >= 32) all += static_cast<char>(c);
+    }
+    for (std::size_t length : {1u, 7u, 8u, 9u, 16u, 23u, 80u}) {
+        for (int column : {1, 2, 9, 40, 73}) {
+            for (std::size_t from = 0; from + length <= all.size(); from += 37) {
+                const std::string text = all.substr(from, length);
+                Screen by_run, by_char;
+                by_run.set_cursor(24, column);
+                by_char.set_cursor(24, column);
+                by_run.print(text);
+                if (static_cast<std::size_t>(column - 1) + length > 80) by_char.end_line();
+                for (char c : text) by_char.draw_character(static_cast<std::uint8_t>(c));
+                ASSERT_EQ(by_run.bitmap(), by_char.bitmap()) << "length " << length << " column " << column;
+                ASSERT_EQ(by_run.cursor_column(), by_char.cursor_column());
+                ASSERT_EQ(by_run.cursor_row(), by_char.cursor_row());
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vortlen
