@@ -1,0 +1,77 @@
+// The index browser: the current page, the menu and its keys, and the file prompt.
+#include <algorithm>
+#include <string>
+
+#include "reader/issue_reader.h"
+
+namespace vortlen {
+
+namespace {
+
+constexpr int kMenuColumn = 5;
+constexpr int kPromptColumn = 22;
+constexpr double kSmallestNumber = -32768;
+constexpr double kLargestNumber = 32767;
+
+bool is_key(const std::string& key, char upper, char lower) {
+    return key.size() == 1 && (key[0] == upper || key[0] == lower);
+}
+
+}  // namespace
+
+void IssueReader::browse() {
+    for (;;) {
+        show_index_page();
+        run_menu();
+    }
+}
+
+void IssueReader::show_index_page() const {
+    for (const std::string& row : tables_.page(current_page_)) line_renderer_.show_line(row);
+}
+
+void IssueReader::run_menu() {
+    console_.end_line();
+    console_.tab(kMenuColumn);
+    console_.print("<N>ext page  <P>revious page  <Q>uit  <S>elect file");
+    const std::string key = console_.wait_key();
+    if (is_key(key, 'P', 'p')) return turn_page(-1);
+    if (is_key(key, 'N', 'n')) return turn_page(+1);
+    if (is_key(key, 'Q', 'q')) {
+        console_.clear_screen();
+        console_.end_program();
+    }
+    if (is_key(key, 'S', 's')) ask_selection();
+    // Any other key, a two-character one included, shows the last selected entry again.
+    show_selected_entry();
+    console_.clear_screen();
+}
+
+void IssueReader::turn_page(int step) {
+    console_.clear_screen();
+    current_page_ = std::clamp(current_page_ + step, 0, tables_.last_page());
+}
+
+void IssueReader::ask_selection() {
+    console_.end_line();
+    console_.tab(kPromptColumn);
+    console_.print("Which file to read");
+    const double number = console_.ask_number_value();
+    // A number outside the 16-bit range selects no entry instead of ending the program.
+    const bool in_range = number >= kSmallestNumber && number <= kLargestNumber;
+    selected_entry_ = in_range ? static_cast<int>(number) : 0;
+}
+
+void IssueReader::show_selected_entry() const {
+    // 0 (also what Enter alone or letters give) and negative numbers name no entry: nothing is
+    // shown and the browser redraws the page, rather than failing to open an empty name.
+    // Numbers above the file count reach the article viewer, which returns at once.
+    if (selected_entry_ < 1) return;
+    if (tables_.entry(selected_entry_).find(".HR") != std::string_view::npos) {
+        show_picture(selected_entry_);
+    } else {
+        show_article(selected_entry_);
+    }
+}
+
+}  // namespace vortlen

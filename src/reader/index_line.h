@@ -1,0 +1,28 @@
+// One line of INDEX.DOC: whether it names a file, and how it is shown in the index.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vortlen {
+
+// An entry line starts with a TRS-80 file name, name "/" extension, padded to 12 characters.
+inline constexpr std::size_t kEntryNameLength = 12;
+
+// True when the first 12 characters (the whole line if shorter) hold "/HR", "/DOC" or "/TXT".
+// Case matters: a lower-case extension leaves the line a comment.
+bool is_entry_line(std::string_view line);
+
+// The entry's name: the first 12 characters of its line, blanks included.
+std::string entry_name(std::string_view line);
+
+// "  7) " or " 12) " before the line: the number always ends in column 3.
+std::string entry_display_line(int entry, std::string_view line);
+
+// Five blanks before the line, so that comments line up with the entries' descriptions.
+std::string comment_display_line(std::string_view line);
+
+// The TRS-80 name as a DOS name: the first "/" becomes "."; the length stays.
+std::string dos_name(std::string name);
+
+}  // namespace vortlen

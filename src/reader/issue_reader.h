@@ -1,0 +1,51 @@
+// The reader of one issue: the one object that holds the glyph table, the index tables, the
+// current page and the selected entry number for the whole run, with the reader's steps.
+#pragma once
+
+#include "console/console.h"
+#include "reader/glyph_table.h"
+#include "reader/index_tables.h"
+#include "reader/line_renderer.h"
+
+namespace vortlen {
+
+class IssueReader {
+public:
+    explicit IssueReader(Console& console) : console_(console) {}
+    IssueReader(const IssueReader&) = delete;
+    IssueReader& operator=(const IssueReader&) = delete;
+
+    // Start-up, then the index browser until the quit key or a fatal error.
+    [[noreturn]] void run();
+
+    // The steps, in the order run() takes them.
+    void build_glyph_table() { glyph_table_.build(); }
+    // Loads INDEX.DOC and turns the entries' names into DOS names.
+    void load_index();
+    // Shows rows 0 to 20 of the current page through the line renderer.
+    void show_index_page() const;
+    // Shows the menu, waits for a key and acts on it.
+    void run_menu();
+    // The viewers, for the selected entry number.
+    void show_article(int entry) const;
+    void show_picture(int entry) const;
+
+    const IndexTables& tables() const { return tables_; }
+    int current_page() const { return current_page_; }
+    int selected_entry() const { return selected_entry_; }
+
+private:
+    [[noreturn]] void browse();
+    void turn_page(int step);
+    void ask_selection();
+    void show_selected_entry() const;
+
+    Console& console_;
+    GlyphTable glyph_table_{};
+    LineRenderer line_renderer_{console_, glyph_table_};
+    IndexTables tables_{};
+    int current_page_ = 0;
+    int selected_entry_ = 0;  // the number typed at the file prompt; 0 until the first selection
+};
+
+}  // namespace vortlen
