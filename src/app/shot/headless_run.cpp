@@ -1,0 +1,24 @@
+#include "app/shot/headless_run.h"
+
+#include <utility>
+
+#include "console/console.h"
+#include "host/headless/headless_host.h"
+#include "reader/reader.h"
+
+namespace vortlen {
+
+ShotResult run_reader_headless(std::vector<Key> keys, std::FILE* report) {
+    HeadlessHost host(std::move(keys));
+    try {
+        const int status = run_program(host, run_reader, report);
+        // run_program has the host restore the display exactly once, so the screen is there.
+        return ShotResult{RunEnd::kEnded, status, host.restored_screen().value()};
+    } catch (const KeysExhausted&) {
+        // The host presents the screen before it looks for a key: the last frame is the one
+        // the reader is waiting on.
+        return ShotResult{RunEnd::kWaiting, 0, host.frames().back()};
+    }
+}
+
+}  // namespace vortlen
