@@ -42,7 +42,7 @@ install: build
 
 fuzz: deps
 	@cmake -S . -B $(FUZZ) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVORTLEN_FUZZ=ON -DVORTLEN_BENCH=OFF -DVORTLEN_HOSTS=OFF >/dev/null
-	@cmake --build $(FUZZ) -j $(JOBS)
+	@cmake --build $(FUZZ) -j $(JOBS) --target fuzzers
 
 clean:
 	rm -rf $(BUILD) $(ASAN) $(FUZZ) $(BENCH)
