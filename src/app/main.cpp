@@ -1,0 +1,25 @@
+// vortlen: reads the magazine issue in the current directory: in a window where a graphical
+// display can be opened, else in the terminal it is started from.
+#include <cstdio>
+
+#include "console/console.h"
+#include "host/terminal/terminal_host.h"
+#include "host/window/window_host.h"
+#include "reader/reader.h"
+
+int main(int argc, char**) {
+    if (argc > 1) {
+        std::fputs("usage: vortlen  (no arguments: run it in the directory of an issue)\n", stderr);
+        return 2;
+    }
+    if (auto window = vortlen::WindowHost::open()) {
+        return vortlen::run_program(*window, vortlen::run_reader, stderr);
+    }
+    try {
+        vortlen::TerminalHost host;
+        return vortlen::run_program(host, vortlen::run_reader, stderr);
+    } catch (const vortlen::TerminalUnavailable& error) {
+        std::fprintf(stderr, "vortlen: %s\n", error.what());
+        return 1;
+    }
+}

@@ -1,0 +1,36 @@
+// Milliseconds of the monotonic clock. Both are read through the vDSO, without a system call;
+// the coarse one is cheaper still and moves on every few milliseconds (the kernel's tick).
+#pragma once
+
+#include <time.h>
+
+#include <cerrno>
+#include <cstdint>
+
+namespace vortlen {
+
+inline std::int64_t milliseconds_of(const timespec& time) {
+    return static_cast<std::int64_t>(time.tv_sec) * 1000 + time.tv_nsec / 1'000'000;
+}
+
+inline std::int64_t monotonic_ms() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return milliseconds_of(now);
+}
+
+inline std::int64_t coarse_monotonic_ms() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return milliseconds_of(now);
+}
+
+// Sleeps until the monotonic clock reads deadline_ms; a signal does not cut the sleep short.
+inline void sleep_until_ms(std::int64_t deadline_ms) {
+    const timespec deadline{static_cast<time_t>(deadline_ms / 1000),
+                            static_cast<long>(deadline_ms % 1000) * 1'000'000};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
+    }
+}
+
+}  // namespace vortlen

@@ -1,0 +1,161 @@
+#include "host/terminal/terminal_host.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+
+#include "console/errors.h"
+#include "host/terminal/monotonic_clock.h"
+
+namespace vortlen {
+
+namespace {
+constexpr char kCtrlC = '\x03';
+}  // namespace
+
+void TerminalHost::present(const Bitmap& screen) {
+    display_.show(screen);
+    last_present_ms_ = coarse_monotonic_ms();
+    ring_due_bells();
+}
+
+std::optional<Key> TerminalHost::poll(const Bitmap& screen) {
+    if (auto key = next_key()) return key;
+    // The picture viewer polls once per byte: look at the terminal only when the coarse clock
+    // has moved on, so that nearly every poll is a queue check and a clock read, no system call.
+    const std::int64_t now_ms = coarse_monotonic_ms();
+    if (now_ms == last_check_ms_) return std::nullopt;
+    last_check_ms_ = now_ms;
+    if (now_ms - last_present_ms_ >= kFrameMs) present(screen);
+    check_terminal(screen, 0);
+    return next_key();
+}
+
+Key TerminalHost::wait(const Bitmap& screen) {
+    present(screen);
+    for (;;) {
+        if (auto key = next_key()) return *key;
+        check_terminal(screen, blocking_timeout_ms());
+    }
+}
+
+void TerminalHost::tone() {
+    ring_due_bells();
+    while (bells_.full()) {
+        sleep_until_ms(*bells_.next_due_ms());
+        ring_due_bells();
+    }
+    bells_.queue();
+    ring_due_bells();
+}
+
+void TerminalHost::finish_tones() {
+    while (!bells_.idle()) {
+        const std::int64_t wait_ms =
+            std::max<std::int64_t>(0, *bells_.next_due_ms() - monotonic_ms());
+        if (end_requested_within(static_cast<int>(wait_ms))) {
+            bells_.drop_waiting();
+            return;
+        }
+        ring_due_bells();
+    }
+}
+
+bool TerminalHost::end_requested_within(int timeout_ms) {
+    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signals_.read_fd(), POLLIN, 0}};
+    if (::poll(fds, 2, timeout_ms) <= 0) return false;
+    const bool signalled = (fds[1].revents & POLLIN) && signals_.drain().ending_status != 0;
+    return signalled || (fds[0].revents != 0 && input_ends_program());
+}
+
+bool TerminalHost::input_ends_program() {
+    // The program is ending: keys no longer matter, only Ctrl-C or a terminal that is gone.
+    char bytes[256];
+    const ssize_t count = ::read(STDIN_FILENO, bytes, sizeof bytes);
+    if (count < 0) return errno != EINTR && errno != EAGAIN;
+    if (count == 0) return true;
+    return std::memchr(bytes, kCtrlC, static_cast<std::size_t>(count)) != nullptr;
+}
+
+void TerminalHost::restore(const Bitmap&) {
+    display_.close();
+    signals_.close();
+}
+
+std::optional<Key> TerminalHost::next_key() {
+    if (keys_.empty()) return std::nullopt;
+    const Key key = keys_.front();
+    keys_.pop_front();
+    return key;
+}
+
+void TerminalHost::check_terminal(const Bitmap& screen, int timeout_ms) {
+    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signals_.read_fd(), POLLIN, 0}};
+    if (::poll(fds, 2, timeout_ms) > 0) {
+        if (fds[1].revents & POLLIN) take_signals(screen);
+        if (fds[0].revents & POLLIN) {
+            read_input();
+        } else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+            end_program(kHangUpStatus);
+        }
+    }
+    settle();
+}
+
+void TerminalHost::read_input() {
+    char bytes[256];
+    const ssize_t count = ::read(STDIN_FILENO, bytes, sizeof bytes);
+    if (count < 0 && (errno == EINTR || errno == EAGAIN)) return;
+    if (count <= 0) end_program(kHangUpStatus);  // end of input or EIO: the terminal is gone
+    decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(count)), monotonic_ms(),
+                  decoded_);
+}
+
+void TerminalHost::take_signals(const Bitmap& screen) {
+    const PendingSignals pending = signals_.drain();
+    if (pending.ending_status != 0) end_program(pending.ending_status);
+    if (pending.resized) {
+        display_.resize();
+        display_.show(screen);
+    }
+}
+
+void TerminalHost::settle() {
+    decoder_.expire(monotonic_ms(), decoded_);
+    for (const TerminalInput& input : decoded_) {
+        if (input.kind == InputKind::break_key) {
+            decoded_.clear();
+            end_program(kBreakStatus);
+        }
+        keys_.push_back(input.key);
+    }
+    decoded_.clear();
+    ring_due_bells();
+}
+
+void TerminalHost::ring_due_bells() {
+    if (bells_.idle()) return;
+    if (bells_.take_due(monotonic_ms())) display_.ring_bell();
+}
+
+int TerminalHost::blocking_timeout_ms() const {
+    std::optional<std::int64_t> deadline_ms = decoder_.deadline_ms();
+    if (const auto bell_ms = bells_.next_due_ms()) {
+        deadline_ms = deadline_ms ? std::min(*deadline_ms, *bell_ms) : *bell_ms;
+    }
+    if (!deadline_ms) return -1;
+    const std::int64_t wait_ms = *deadline_ms - monotonic_ms();
+    return static_cast<int>(std::clamp<std::int64_t>(wait_ms, 0, INT_MAX));
+}
+
+void TerminalHost::end_program(int status) {
+    // Tones not yet rung would only hold up an end the user asked for.
+    bells_.drop_waiting();
+    throw ProgramExit{status};
+}
+
+}  // namespace vortlen

@@ -1,0 +1,66 @@
+// The host of the interactive program in a terminal: the screen through curses, keys decoded from
+// the terminal's bytes, code 7 as the terminal's bell, and the signals that end the program.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <vector>
+
+#include "console/host.h"
+#include "host/terminal/bell_pacer.h"
+#include "host/terminal/key_decoder.h"
+#include "host/terminal/signal_pipe.h"
+#include "host/terminal/terminal_display.h"
+
+namespace vortlen {
+
+class TerminalHost : public Host {
+public:
+    // Exit statuses of the ways the terminal ends the program, as a shell reports them.
+    static constexpr int kBreakStatus = 130;   // Ctrl-C: 128 + SIGINT
+    static constexpr int kHangUpStatus = 129;  // the terminal went away: 128 + SIGHUP
+
+    // Takes over the terminal on standard input and output. Throws TerminalUnavailable.
+    TerminalHost() = default;
+
+    void present(const Bitmap& screen) override;
+    std::optional<Key> poll(const Bitmap& screen) override;
+    Key wait(const Bitmap& screen) override;
+    void tone() override;
+    void finish_tones() override;
+    void restore(const Bitmap& screen) override;
+
+private:
+    // While the reader polls, the screen is shown at most this often: often enough to watch a
+    // picture being drawn, rarely enough to cost nothing.
+    static constexpr std::int64_t kFrameMs = 16;
+
+    std::optional<Key> next_key();
+    // One poll(2) of the terminal and the signal pipe, waiting at most timeout_ms (-1: no limit).
+    void check_terminal(const Bitmap& screen, int timeout_ms);
+    void read_input();
+    void take_signals(const Bitmap& screen);
+    // Delivers what the decoder completed; rings the bells that are due.
+    void settle();
+    void ring_due_bells();
+    // How long wait() may block: until the decoder or the bells next need attention.
+    int blocking_timeout_ms() const;
+    [[noreturn]] void end_program(int status);
+    // While the last tones ring: whether the user ends the program (a signal, Ctrl-C, the
+    // terminal gone) within timeout_ms. Never throws: the program is already ending.
+    bool end_requested_within(int timeout_ms);
+    bool input_ends_program();
+
+    // First: the signal handlers must be in place before curses looks for handlers of its own.
+    SignalPipe signals_;
+    TerminalDisplay display_;
+    KeyDecoder decoder_;
+    BellPacer bells_;
+    std::deque<Key> keys_;
+    std::vector<TerminalInput> decoded_;
+    std::int64_t last_check_ms_ = 0;    // coarse clock: when poll() last looked at the terminal
+    std::int64_t last_present_ms_ = 0;  // coarse clock
+};
+
+}  // namespace vortlen

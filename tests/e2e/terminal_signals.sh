@@ -1,0 +1,47 @@
+# The other ends of the program in a tmux pane: Ctrl-C (the break key), SIGTERM and a terminal
+# that goes away. Each gives the terminal back and ends with the shell's status for the signal.
+set -u
+source "$(dirname "$0")/lib/terminal_session.sh"
+
+issue=$WORK/issue
+make_issue "$issue"
+start_shell
+
+vortlen_pid() {
+    local shell_pid
+    shell_pid=$(tm display -p -t "$PANE" '#{pane_pid}')
+    pgrep -P "$shell_pid" -x vortlen
+}
+
+# Ctrl-C at the title screen, and again while the number question waits.
+start_vortlen "$issue"
+wait_for_screen "the title screen" '' "$issue"
+press C-c
+expect_ended_and_restored 130
+[ ! -s "$WORK/err" ] || fail "Ctrl-C wrote to standard error: $(cat "$WORK/err")"
+
+start_vortlen "$issue"
+wait_for_screen "the title screen" '' "$issue"
+press x s 1
+wait_for_screen "the number question" 'xs1' "$issue"
+press C-c
+expect_ended_and_restored 130
+
+# SIGTERM at the index.
+start_vortlen "$issue"
+wait_for_screen "the title screen" '' "$issue"
+press x
+wait_for_screen "the first index page" 'x' "$issue"
+pid=$(vortlen_pid) || fail "vortlen is not running in the pane"
+kill -TERM "$pid"
+expect_ended_and_restored 143
+
+# The terminal goes away: a second window runs vortlen under a shell that outlives the hang-up,
+# and the window is killed under it.
+tm new-window -d -t "$PANE" -n gone \
+    "trap '' HUP; cd '$issue' && '$VORTLEN' 2>'$WORK/gone.err'; echo \$? >'$WORK/gone.status'"
+wait_for_text 'Press a key to continue.' "$PANE:gone"
+tm kill-window -t "$PANE:gone"
+wait_for_file "$WORK/gone.status"
+[ "$(cat "$WORK/gone.status")" = 129 ] || fail "a closed terminal ended with $(cat "$WORK/gone.status"), not 129"
+echo "PASS"
