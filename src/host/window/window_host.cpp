@@ -1,0 +1,216 @@
+#include "host/window/window_host.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "console/errors.h"
+#include "host/window/window_scale.h"
+
+namespace vortlen {
+
+namespace {
+
+bool is_set(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && value[0] != '\0';
+}
+
+bool has_graphical_display() { return is_set("DISPLAY") || is_set("WAYLAND_DISPLAY"); }
+
+void set_hints() {
+    // Ctrl-C and SIGTERM keep their ordinary meaning instead of becoming a closed window.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // A reader is no game: the screen saver may run and the compositor stays in charge.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // The window's own pixels go straight to the display; otherwise SDL would route them
+    // through a graphics driver, several times the program's whole memory for one small picture.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+}
+
+// The largest crisp 4 : 3 window for the usable part of the main display.
+PixelSize default_window_size() {
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 && SDL_GetDisplayBounds(0, &usable) != 0) {
+        return scaled_size(Scale{1, 1});
+    }
+    return scaled_size(choose_scale(PixelSize{usable.w, usable.h}));
+}
+
+std::uint64_t refresh_interval_ms(SDL_Window* window) {
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(window);
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return frame_interval_ms(0);
+    return frame_interval_ms(mode.refresh_rate);
+}
+
+PixelSurface pixels_of(SDL_Surface* surface) {
+    return PixelSurface{static_cast<std::uint8_t*>(surface->pixels),
+                        surface->w,
+                        surface->h,
+                        surface->pitch,
+                        surface->format->BytesPerPixel,
+                        SDL_MapRGB(surface->format, 0xFF, 0xFF, 0xFF),
+                        SDL_MapRGB(surface->format, 0, 0, 0)};
+}
+
+// The first and one past the last pixel row in which `a` and `b` differ; equal when none does.
+std::pair<int, int> changed_rows(const Bitmap& a, const Bitmap& b) {
+    auto row_differs = [&](int y) {
+        const std::size_t offset = static_cast<std::size_t>(y * Bitmap::kBytesPerRow);
+        return std::memcmp(&a.bytes[offset], &b.bytes[offset], Bitmap::kBytesPerRow) != 0;
+    };
+    int first = 0;
+    while (first < Bitmap::kHeightPx && !row_differs(first)) ++first;
+    int end = Bitmap::kHeightPx;
+    while (end > first && !row_differs(end - 1)) --end;
+    return {first, end};
+}
+
+}  // namespace
+
+std::unique_ptr<WindowHost> WindowHost::open() {
+    if (!has_graphical_display()) return nullptr;
+    set_hints();
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return nullptr;
+    const PixelSize size = default_window_size();
+    SDL_Window* window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          size.width_px, size.height_px, SDL_WINDOW_RESIZABLE);
+    if (window == nullptr || SDL_GetWindowSurface(window) == nullptr) {
+        if (window != nullptr) SDL_DestroyWindow(window);
+        SDL_Quit();
+        return nullptr;
+    }
+    return std::unique_ptr<WindowHost>(new WindowHost(window));
+}
+
+WindowHost::WindowHost(SDL_Window* window)
+    : window_(window), cadence_(refresh_interval_ms(window)) {
+    SDL_SetWindowMinimumSize(window, Bitmap::kWidthPx, Bitmap::kHeightPx);
+    SDL_StartTextInput();
+}
+
+WindowHost::~WindowHost() { close(); }
+
+void WindowHost::close() {
+    if (!sdl_running_) return;
+    tones_.close();
+    window_.reset();
+    SDL_Quit();
+    sdl_running_ = false;
+}
+
+void WindowHost::present(const Bitmap& screen) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
+    if (surface == nullptr) return;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    if (redraw_needed_) {
+        draw_all(screen, surface);
+    } else {
+        draw_changed_rows(screen, surface);
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    cadence_.presented(SDL_GetTicks64());
+}
+
+void WindowHost::draw_all(const Bitmap& screen, SDL_Surface* surface) {
+    const PixelSurface pixels = pixels_of(surface);
+    SDL_FillRect(surface, nullptr, pixels.black);
+    painter_.draw_rows(screen, 0, Bitmap::kHeightPx, picture_rect({surface->w, surface->h}),
+                       pixels);
+    SDL_UpdateWindowSurface(window_.get());
+    shown_ = screen;
+    redraw_needed_ = false;
+}
+
+void WindowHost::draw_changed_rows(const Bitmap& screen, SDL_Surface* surface) {
+    const auto [first, end] = changed_rows(shown_, screen);
+    if (first == end) return;
+    const PixelRect rect = picture_rect({surface->w, surface->h});
+    painter_.draw_rows(screen, first, end, rect, pixels_of(surface));
+    // Only the band of rows that changed goes to the display.
+    const int scale_y = rect.height_px / Bitmap::kHeightPx;
+    const SDL_Rect band{rect.x_px, rect.y_px + first * scale_y, rect.width_px,
+                        (end - first) * scale_y};
+    SDL_Rect visible{};
+    const SDL_Rect whole{0, 0, surface->w, surface->h};
+    if (SDL_IntersectRect(&band, &whole, &visible)) {
+        SDL_UpdateWindowSurfaceRects(window_.get(), &visible, 1);
+    }
+    shown_ = screen;
+}
+
+std::optional<Key> WindowHost::poll(const Bitmap& screen) {
+    if (cadence_.count_poll()) {
+        const std::uint64_t now_ms = SDL_GetTicks64();
+        if (cadence_.pump_due(now_ms)) {
+            handle_pending_events();
+            cadence_.pumped(now_ms);
+            end_if_closed();
+        }
+        if (cadence_.frame_due(now_ms)) present(screen);
+    }
+    return take_key();
+}
+
+Key WindowHost::wait(const Bitmap& screen) {
+    present(screen);
+    handle_pending_events();
+    end_if_closed();
+    while (keys_.empty()) {
+        SDL_Event event{};
+        // Fails only when the event system itself is gone: nothing more can come.
+        if (SDL_WaitEvent(&event) == 0) throw ProgramExit{1};
+        handle(event);
+        handle_pending_events();
+        end_if_closed();
+        if (redraw_needed_) present(screen);
+    }
+    return *take_key();
+}
+
+void WindowHost::restore(const Bitmap&) { close(); }
+
+std::optional<Key> WindowHost::take_key() {
+    if (keys_.empty()) return std::nullopt;
+    const Key key = keys_.front();
+    keys_.pop_front();
+    return key;
+}
+
+void WindowHost::handle_pending_events() {
+    SDL_Event event{};
+    while (SDL_PollEvent(&event) != 0) handle(event);
+}
+
+void WindowHost::end_if_closed() const {
+    if (closed_) throw ProgramExit{0};
+}
+
+void WindowHost::handle(const SDL_Event& event) {
+    std::vector<Key> keys;
+    switch (event.type) {
+        case SDL_KEYDOWN:
+            keys = translator_.on_press(event.key.keysym.sym, event.key.keysym.mod);
+            break;
+        case SDL_TEXTINPUT:
+            keys = translator_.on_text(event.text.text);
+            break;
+        case SDL_QUIT:
+            closed_ = true;
+            break;
+        case SDL_WINDOWEVENT:
+            translator_.on_other_event();
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                redraw_needed_ = true;
+            }
+            break;
+        default:
+            translator_.on_other_event();
+            break;
+    }
+    keys_.insert(keys_.end(), keys.begin(), keys.end());
+}
+
+}  // namespace vortlen

@@ -1,0 +1,177 @@
+#include "host/window/window_keys.h"
+
+#include <array>
+
+#include "console/cp437.h"
+
+namespace vortlen {
+
+namespace {
+
+// PC scan codes of the letter keys, a to z.
+constexpr std::array<std::uint8_t, 26> kLetterScanCodes = {
+    30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,  // a..m
+    49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44,  // n..z
+};
+
+constexpr std::uint8_t kCarriageReturn = 13;
+constexpr std::uint8_t kEscape = 27;
+constexpr std::uint8_t kBackspace = 8;
+constexpr std::uint8_t kTab = 9;
+
+// Keys without a character, by their PC scan codes.
+std::optional<std::uint8_t> scan_code_of(SDL_Keycode keycode) {
+    if (keycode >= SDLK_F1 && keycode <= SDLK_F10) {
+        return static_cast<std::uint8_t>(59 + (keycode - SDLK_F1));
+    }
+    switch (keycode) {
+        case SDLK_F11:
+            return 133;
+        case SDLK_F12:
+            return 134;
+        case SDLK_HOME:
+            return 71;
+        case SDLK_UP:
+            return 72;
+        case SDLK_PAGEUP:
+            return 73;
+        case SDLK_LEFT:
+            return 75;
+        case SDLK_RIGHT:
+            return 77;
+        case SDLK_END:
+            return 79;
+        case SDLK_DOWN:
+            return 80;
+        case SDLK_PAGEDOWN:
+            return 81;
+        case SDLK_INSERT:
+            return 82;
+        case SDLK_DELETE:
+            return 83;
+        default:
+            return std::nullopt;
+    }
+}
+
+// The keypad's digits are the cursor block while Num Lock is off; with it on they are text.
+std::optional<SDL_Keycode> keypad_as_cursor_block(SDL_Keycode keycode) {
+    switch (keycode) {
+        case SDLK_KP_7:
+            return SDLK_HOME;
+        case SDLK_KP_8:
+            return SDLK_UP;
+        case SDLK_KP_9:
+            return SDLK_PAGEUP;
+        case SDLK_KP_4:
+            return SDLK_LEFT;
+        case SDLK_KP_6:
+            return SDLK_RIGHT;
+        case SDLK_KP_1:
+            return SDLK_END;
+        case SDLK_KP_2:
+            return SDLK_DOWN;
+        case SDLK_KP_3:
+            return SDLK_PAGEDOWN;
+        case SDLK_KP_0:
+            return SDLK_INSERT;
+        case SDLK_KP_PERIOD:
+            return SDLK_DELETE;
+        default:
+            return std::nullopt;
+    }
+}
+
+std::optional<std::uint8_t> control_code_of(SDL_Keycode keycode) {
+    switch (keycode) {
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return kCarriageReturn;
+        case SDLK_ESCAPE:
+            return kEscape;
+        case SDLK_BACKSPACE:
+            return kBackspace;
+        case SDLK_TAB:
+            return kTab;
+        default:
+            return std::nullopt;
+    }
+}
+
+bool is_letter(SDL_Keycode keycode) { return keycode >= SDLK_a && keycode <= SDLK_z; }
+
+std::uint8_t letter_index(SDL_Keycode keycode) {
+    return static_cast<std::uint8_t>(keycode - SDLK_a);
+}
+
+// One code point from the front of `text`, which it consumes; U+FFFD for a malformed sequence.
+char32_t next_code_point(std::string_view& text) {
+    const auto lead = static_cast<unsigned char>(text.front());
+    const int length = lead < 0x80           ? 1
+                       : (lead >> 5) == 0x6  ? 2
+                       : (lead >> 4) == 0xE  ? 3
+                       : (lead >> 3) == 0x1E ? 4
+                                             : 0;
+    if (length == 0 || static_cast<int>(text.size()) < length) {
+        text.remove_prefix(1);
+        return U'\uFFFD';
+    }
+    char32_t ch = length == 1 ? lead : lead & (0x7Fu >> length);
+    for (int i = 1; i < length; ++i) {
+        const auto next = static_cast<unsigned char>(text[static_cast<std::size_t>(i)]);
+        if ((next & 0xC0) != 0x80) {
+            text.remove_prefix(1);
+            return U'\uFFFD';
+        }
+        ch = (ch << 6) | (next & 0x3Fu);
+    }
+    text.remove_prefix(static_cast<std::size_t>(length));
+    return ch;
+}
+
+}  // namespace
+
+std::optional<Key> key_from_press(SDL_Keycode keycode, Uint16 modifiers) {
+    const bool ctrl = (modifiers & KMOD_CTRL) != 0;
+    const bool alt = (modifiers & KMOD_ALT) != 0;
+    if (const auto code = control_code_of(keycode)) return Key::character(*code);
+    if ((modifiers & KMOD_NUM) == 0) {
+        if (const auto cursor_key = keypad_as_cursor_block(keycode)) keycode = *cursor_key;
+    }
+    if (const auto scan_code = scan_code_of(keycode)) return Key::extended(*scan_code);
+    // Ctrl and Alt together are AltGr on some desktops: that is text, not a key of its own.
+    if (is_letter(keycode) && ctrl && !alt) {
+        return Key::character(static_cast<std::uint8_t>(1 + letter_index(keycode)));
+    }
+    if (is_letter(keycode) && alt && !ctrl) {
+        return Key::extended(kLetterScanCodes[letter_index(keycode)]);
+    }
+    return std::nullopt;
+}
+
+std::vector<Key> keys_from_text(std::string_view utf8) {
+    std::vector<Key> keys;
+    while (!utf8.empty()) {
+        const std::optional<std::uint8_t> code = unicode_to_cp437(next_code_point(utf8));
+        // Codes below 32 and 127 are control codes as keys, never typed as characters.
+        if (code && *code >= 32 && *code != 127) keys.push_back(Key::character(*code));
+    }
+    return keys;
+}
+
+std::vector<Key> KeyTranslator::on_press(SDL_Keycode keycode, Uint16 modifiers) {
+    const std::optional<Key> key = key_from_press(keycode, modifiers);
+    drop_next_text_ = key.has_value();
+    if (!key) return {};
+    return {*key};
+}
+
+std::vector<Key> KeyTranslator::on_text(std::string_view utf8) {
+    if (drop_next_text_) {
+        drop_next_text_ = false;
+        return {};
+    }
+    return keys_from_text(utf8);
+}
+
+}  // namespace vortlen
