@@ -2,9 +2,9 @@
 // display can be opened, else in the terminal it is started from.
 #include <cstdio>
 
+#include "app/window_loader.h"
 #include "console/console.h"
 #include "host/terminal/terminal_host.h"
-#include "host/window/window_host.h"
 #include "reader/reader.h"
 
 int main(int argc, char**) {
@@ -12,7 +12,7 @@ int main(int argc, char**) {
         std::fputs("usage: vortlen  (no arguments: run it in the directory of an issue)\n", stderr);
         return 2;
     }
-    if (auto window = vortlen::WindowHost::open()) {
+    if (auto window = vortlen::open_window_host()) {
         return vortlen::run_program(*window, vortlen::run_reader, stderr);
     }
     try {
