@@ -2,8 +2,11 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <utility>
 
 #include "console/errors.h"
+#include "host/window/quiet_stderr.h"
 #include "host/window/window_scale.h"
 
 namespace vortlen {
@@ -15,9 +18,18 @@ bool is_set(const char* name) {
     return value != nullptr && value[0] != '\0';
 }
 
-bool has_graphical_display() { return is_set("DISPLAY") || is_set("WAYLAND_DISPLAY"); }
+// The video drivers that put a window on a desktop, for the display variables that are set
+// (empty for none). Left to itself, SDL would fall back to a driver that draws nowhere.
+std::string desktop_video_drivers() {
+    std::string drivers;
+    if (is_set("DISPLAY")) drivers = "x11";
+    if (is_set("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
+    return drivers;
+}
 
-void set_hints() {
+void set_hints(const std::string& video_drivers) {
+    // A user's own SDL_VIDEODRIVER still wins over this.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, video_drivers.c_str());
     // Ctrl-C and SIGTERM keep their ordinary meaning instead of becoming a closed window.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // A reader is no game: the screen saver may run and the compositor stays in charge.
@@ -26,6 +38,15 @@ void set_hints() {
     // The window's own pixels go straight to the display; otherwise SDL would route them
     // through a graphics driver, several times the program's whole memory for one small picture.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+}
+
+// The display libraries write their complaints about a display they cannot reach to standard
+// error; the terminal then takes over, and standard error is kept for the report line.
+bool start_video() {
+    const QuietStandardError quiet;
+    if (SDL_Init(SDL_INIT_VIDEO) == 0) return true;
+    SDL_Quit();
+    return false;
 }
 
 // The largest crisp 4 : 3 window for the usable part of the main display.
@@ -70,9 +91,10 @@ std::pair<int, int> changed_rows(const Bitmap& a, const Bitmap& b) {
 }  // namespace
 
 std::unique_ptr<WindowHost> WindowHost::open() {
-    if (!has_graphical_display()) return nullptr;
-    set_hints();
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return nullptr;
+    const std::string video_drivers = desktop_video_drivers();
+    if (video_drivers.empty()) return nullptr;
+    set_hints(video_drivers);
+    if (!start_video()) return nullptr;
     const PixelSize size = default_window_size();
     SDL_Window* window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                           size.width_px, size.height_px, SDL_WINDOW_RESIZABLE);

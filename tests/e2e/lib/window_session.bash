@@ -1,7 +1,7 @@
 # The window's end-to-end tests and measurements share this: a private Xvfb, the X11 probe,
 # vortlen in a window on it, and screenshots compared with vortlen-shot's bitmap.
 # Source it with BUILD and SOURCE set. It sets WORK (a temporary directory, removed at exit),
-# DISPLAY, WINDOW_ID, VORTLEN_PID, SCALE_X and SCALE_Y.
+# DISPLAY, WINDOW_ID, VORTLEN_PID, SCALE_X and SCALE_Y. KEEP_WORK=1 keeps WORK for a look.
 
 BUILD=$(cd "$BUILD" && pwd)
 SOURCE=$(cd "$SOURCE" && pwd)
