@@ -15,18 +15,10 @@ window_expect_screen title "$WORK/issue" ''
 expect_resized() {
     local width=$1 height=$2 sx=$3 sy=$4 name="resized_${1}x${2}"
     xdotool windowsize "$WINDOW_ID" "$width" "$height"
-    local want="$WORK/$name.want.png" got="$WORK/$name.got.png" differing="" i
+    local want="$WORK/$name.want.png"
     window_expected_image "$WORK/issue" ' ' "$want" "$width" "$height" "$sx" "$sy"
-    for i in $(seq 100); do
-        if import -window "$WINDOW_ID" "$got" 2>/dev/null; then
-            differing=$(compare -metric AE "$got" "$want" null: 2>&1)
-            [ "$differing" = "0" ] && return 0
-        fi
-        sleep 0.1
-    done
-    mkdir -p "$BUILD/e2e-artifacts"
-    cp "$got" "$want" "$BUILD/e2e-artifacts/" 2>/dev/null
-    fail "$width x $height: not the picture at $sx x $sy centred ($differing pixels differ)"
+    window_wait_for_image "$name" "$want" ||
+        fail "$width x $height: not the picture at $sx x $sy centred ($DIFFERING pixels differ)"
 }
 
 xdotool key space  # the index page, drawn again at every size

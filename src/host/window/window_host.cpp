@@ -8,6 +8,7 @@
 #include "console/errors.h"
 #include "host/window/quiet_stderr.h"
 #include "host/window/window_scale.h"
+#include "host/window/x11_errors.h"
 
 namespace vortlen {
 
@@ -95,6 +96,8 @@ std::unique_ptr<WindowHost> WindowHost::open() {
     if (video_drivers.empty()) return nullptr;
     set_hints(video_drivers);
     if (!start_video()) return nullptr;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver != nullptr && std::strcmp(driver, "x11") == 0) tolerate_vanished_windows();
     const PixelSize size = default_window_size();
     SDL_Window* window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                           size.width_px, size.height_px, SDL_WINDOW_RESIZABLE);

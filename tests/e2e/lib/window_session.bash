@@ -147,21 +147,29 @@ window_expected_image() {
 
 # Checks, for up to 10 seconds, that the window shows pixel for pixel what vortlen-shot shows for
 # the keys $3 typed ahead in issue $2; $1 names the screen in messages and kept images.
-window_expect_screen() {
-    local name=$1 issue=$2 keys=$3 width height
-    read -r width height < <(window_size)
-    local want="$WORK/$name.want.png" got="$WORK/$name.got.png" differing=""
-    window_expected_image "$issue" "$keys" "$want" "$width" "$height" "$SCALE_X" "$SCALE_Y"
-    local i
+# Waits (up to 10 s) until a screenshot of the window is the image WANT, pixel for pixel. On a
+# mismatch both images go to BUILD/e2e-artifacts, DIFFERING holds the count, and it returns 1.
+window_wait_for_image() {
+    local name=$1 want=$2 got="$WORK/$1.got.png" i
+    DIFFERING=""
     for i in $(seq 100); do
         if import -window "$WINDOW_ID" "$got" 2>/dev/null; then
-            differing=$(compare -metric AE "$got" "$want" null: 2>&1)
-            [ "$differing" = "0" ] && return 0
+            DIFFERING=$(compare -metric AE "$got" "$want" null: 2>&1)
+            [ "$DIFFERING" = "0" ] && return 0
         fi
         sleep 0.1
     done
     mkdir -p "$BUILD/e2e-artifacts"
     cp "$got" "$want" "$BUILD/e2e-artifacts/" 2>/dev/null
-    fail "the $name screen differs from vortlen-shot in $differing screen pixels" \
-        "(images in $BUILD/e2e-artifacts)"
+    return 1
+}
+
+window_expect_screen() {
+    local name=$1 issue=$2 keys=$3 width height
+    read -r width height < <(window_size)
+    local want="$WORK/$name.want.png"
+    window_expected_image "$issue" "$keys" "$want" "$width" "$height" "$SCALE_X" "$SCALE_Y"
+    window_wait_for_image "$name" "$want" ||
+        fail "the $name screen differs from vortlen-shot in $DIFFERING screen pixels" \
+            "(images in $BUILD/e2e-artifacts)"
 }
