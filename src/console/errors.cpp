@@ -19,6 +19,8 @@ int error_from_errno(int errno_value) {
             return err::kWriteProtected;
         case EIO:
             return err::kDiskFailure;
+        case EBADMSG:  // a sector of a disk image that is missing or fails its CRC
+            return err::kReadError;
         default:
             return err::kFileSystem;
     }
@@ -36,6 +38,8 @@ const char* error_words(int error) {
             return "write-protected disk";
         case err::kDiskFailure:
             return "disk I/O error";
+        case err::kReadError:
+            return "read error";
         default:
             return "file system failure";
     }

@@ -12,15 +12,9 @@
 #include <string_view>
 #include <vector>
 
-namespace vortlen {
+#include "console/byte_source.h"
 
-// Where the bytes of a text file come from. read() fills up to `count` bytes and returns how
-// many it gave; fewer than asked means the data ends there. A negative result is -errno.
-class ByteSource {
-public:
-    virtual ~ByteSource() = default;
-    virtual ssize_t read(std::uint8_t* into, std::size_t count) = 0;
-};
+namespace vortlen {
 
 // An open file descriptor, owned and closed by the source. It reads the file in large chunks and
 // hands them out in the sizes asked for: a system call for every 128-byte block would cost more
