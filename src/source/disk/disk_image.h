@@ -1,0 +1,21 @@
+// A TRS-80 disk image (JV1, JV3 or DMK) opened as an issue: its file system's files, read-only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "console/issue_source.h"
+
+namespace vortlen {
+
+// True when `image` is, by its content, a disk image of a format the program reads (never by a
+// file's name: most images are called .DSK whatever they hold).
+bool looks_like_disk_image(std::span<const std::uint8_t> image);
+
+// Reads the image's sectors and its file system's directory. Throws SourceError when the image is
+// none the program reads or is damaged beyond reading its directory.
+std::unique_ptr<IssueSource> open_disk_image(std::vector<std::uint8_t> image);
+
+}  // namespace vortlen
