@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "console/scan_codes.h"
+
 namespace vortlen {
 
 struct Key {
@@ -20,10 +22,5 @@ struct Key {
     }
     bool operator==(const Key&) const = default;
 };
-
-// Scan codes of the keys the console itself looks at.
-namespace scan {
-inline constexpr std::uint8_t kLeft = 75;
-}
 
 }  // namespace vortlen

@@ -1,7 +1,7 @@
 #include "host/terminal/key_decoder.h"
 
 #include "console/cp437.h"
-#include "host/terminal/scan_codes.h"
+#include "console/scan_codes.h"
 
 namespace vortlen {
 
@@ -27,29 +27,29 @@ bool is_letter(std::uint8_t byte) {
 
 std::uint8_t alt_letter(std::uint8_t letter) {
     const int index = (letter | 0x20) - 'a';  // either case: Alt+Shift+A is still the A key
-    return pc_scan::kAltLetter[static_cast<std::size_t>(index)];
+    return scan::kAltLetter[static_cast<std::size_t>(index)];
 }
 
 std::uint8_t alt_digit(std::uint8_t digit) {
     // The digit row runs 1..9, 0 on the keyboard, and so do its Alt scan codes.
     const int position = digit == '0' ? 9 : digit - '1';
-    return static_cast<std::uint8_t>(pc_scan::kAltDigit1 + position);
+    return static_cast<std::uint8_t>(scan::kAltDigit1 + position);
 }
 
 // The keys of "Esc [ n ~": the editing block and the function keys of the VT220 layout, plus the
 // Home and End of rxvt (7, 8). 0 for a number that is no key.
 std::uint8_t tilde_key(int number) {
     // The function keys come in groups, 11..15 and 17..21, as on the VT220's keyboard.
-    if (number >= 11 && number <= 15) return pc_scan::function_key(number - 10);
-    if (number >= 17 && number <= 21) return pc_scan::function_key(number - 11);
+    if (number >= 11 && number <= 15) return scan::function_key(number - 10);
+    if (number >= 17 && number <= 21) return scan::function_key(number - 11);
     struct NumberedKey {
         int number = 0;
         std::uint8_t scan = 0;
     };
     constexpr NumberedKey kOthers[] = {
-        {1, pc_scan::kHome},   {2, pc_scan::kInsert},   {3, pc_scan::kDelete}, {4, pc_scan::kEnd},
-        {5, pc_scan::kPageUp}, {6, pc_scan::kPageDown}, {7, pc_scan::kHome},   {8, pc_scan::kEnd},
-        {23, pc_scan::kF11},   {24, pc_scan::kF12},
+        {1, scan::kHome},   {2, scan::kInsert},   {3, scan::kDelete}, {4, scan::kEnd},
+        {5, scan::kPageUp}, {6, scan::kPageDown}, {7, scan::kHome},   {8, scan::kEnd},
+        {23, scan::kF11},   {24, scan::kF12},
     };
     for (const NumberedKey& key : kOthers) {
         if (key.number == number) return key.scan;
@@ -62,27 +62,27 @@ std::uint8_t tilde_key(int number) {
 std::uint8_t letter_key(std::uint8_t final_byte) {
     switch (final_byte) {
         case 'A':
-            return pc_scan::kUp;
+            return scan::kUp;
         case 'B':
-            return pc_scan::kDown;
+            return scan::kDown;
         case 'C':
-            return pc_scan::kRight;
+            return scan::kRight;
         case 'D':
-            return pc_scan::kLeft;
+            return scan::kLeft;
         case 'H':
-            return pc_scan::kHome;
+            return scan::kHome;
         case 'F':
-            return pc_scan::kEnd;
+            return scan::kEnd;
         case 'P':
-            return pc_scan::function_key(1);
+            return scan::function_key(1);
         case 'Q':
-            return pc_scan::function_key(2);
+            return scan::function_key(2);
         case 'R':
-            return pc_scan::function_key(3);
+            return scan::function_key(3);
         case 'S':
-            return pc_scan::function_key(4);
+            return scan::function_key(4);
         case 'Z':
-            return pc_scan::kShiftTab;
+            return scan::kShiftTab;
         default:
             return 0;
     }
@@ -198,7 +198,7 @@ void KeyDecoder::take_escape(std::uint8_t byte, std::vector<TerminalInput>& out)
         out.push_back(extended(alt_digit(byte)));
         reset();
     } else if (byte == kDel || byte == kBackspace) {
-        out.push_back(extended(pc_scan::kAltBackspace));
+        out.push_back(extended(scan::kAltBackspace));
         reset();
     } else {
         // Esc, then a key that has no Alt form of its own here.
@@ -238,7 +238,7 @@ void KeyDecoder::finish_csi(std::uint8_t final_byte, std::vector<TerminalInput>&
 void KeyDecoder::take_linux_function(std::uint8_t byte, std::vector<TerminalInput>& out) {
     reset();
     if (byte >= 'A' && byte <= 'E') {
-        out.push_back(extended(pc_scan::function_key(byte - 'A' + 1)));
+        out.push_back(extended(scan::function_key(byte - 'A' + 1)));
     } else if (byte < 0x20 || byte >= 0x80) {
         take_ground(byte, out);
     }

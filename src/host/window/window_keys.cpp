@@ -1,18 +1,11 @@
 #include "host/window/window_keys.h"
 
-#include <array>
-
 #include "console/cp437.h"
+#include "console/scan_codes.h"
 
 namespace vortlen {
 
 namespace {
-
-// PC scan codes of the letter keys, a to z.
-constexpr std::array<std::uint8_t, 26> kLetterScanCodes = {
-    30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,  // a..m
-    49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44,  // n..z
-};
 
 constexpr std::uint8_t kCarriageReturn = 13;
 constexpr std::uint8_t kEscape = 27;
@@ -22,33 +15,33 @@ constexpr std::uint8_t kTab = 9;
 // Keys without a character, by their PC scan codes.
 std::optional<std::uint8_t> scan_code_of(SDL_Keycode keycode) {
     if (keycode >= SDLK_F1 && keycode <= SDLK_F10) {
-        return static_cast<std::uint8_t>(59 + (keycode - SDLK_F1));
+        return scan::function_key(1 + static_cast<int>(keycode - SDLK_F1));
     }
     switch (keycode) {
         case SDLK_F11:
-            return 133;
+            return scan::kF11;
         case SDLK_F12:
-            return 134;
+            return scan::kF12;
         case SDLK_HOME:
-            return 71;
+            return scan::kHome;
         case SDLK_UP:
-            return 72;
+            return scan::kUp;
         case SDLK_PAGEUP:
-            return 73;
+            return scan::kPageUp;
         case SDLK_LEFT:
-            return 75;
+            return scan::kLeft;
         case SDLK_RIGHT:
-            return 77;
+            return scan::kRight;
         case SDLK_END:
-            return 79;
+            return scan::kEnd;
         case SDLK_DOWN:
-            return 80;
+            return scan::kDown;
         case SDLK_PAGEDOWN:
-            return 81;
+            return scan::kPageDown;
         case SDLK_INSERT:
-            return 82;
+            return scan::kInsert;
         case SDLK_DELETE:
-            return 83;
+            return scan::kDelete;
         default:
             return std::nullopt;
     }
@@ -144,7 +137,7 @@ std::optional<Key> key_from_press(SDL_Keycode keycode, Uint16 modifiers) {
         return Key::character(static_cast<std::uint8_t>(1 + letter_index(keycode)));
     }
     if (is_letter(keycode) && alt && !ctrl) {
-        return Key::extended(kLetterScanCodes[letter_index(keycode)]);
+        return Key::extended(scan::kAltLetter[letter_index(keycode)]);
     }
     return std::nullopt;
 }

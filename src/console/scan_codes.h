@@ -1,11 +1,12 @@
-// PC keyboard scan codes of the keys a terminal can send without a character of their own.
-// The reader sees them as a 0 byte followed by the scan code, as the PC keyboard delivers them.
+// PC keyboard scan codes of the keys without a character of their own: the one table that every
+// host translates its keys into. The reader sees such a key as a 0 byte followed by the scan code,
+// as the PC keyboard delivers it.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
-namespace vortlen::pc_scan {
+namespace vortlen::scan {
 
 inline constexpr std::uint8_t kF1 = 59;  // F1..F10 are 59..68
 inline constexpr std::uint8_t kF11 = 133;
@@ -37,4 +38,4 @@ constexpr std::uint8_t function_key(int number) {
     return static_cast<std::uint8_t>(kF1 + number - 1);
 }
 
-}  // namespace vortlen::pc_scan
+}  // namespace vortlen::scan
