@@ -1,12 +1,12 @@
 // The number question on the screen: prompt, echo, erasing, the inverted cursor cell, the line
-// end, and the range check, through a console over the headless host.
+// end, and the range check, through a console over the scripted host.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "console/console.h"
 #include "console/font.h"
-#include "host/headless/headless_host.h"
+#include "support/scripted_host.h"
 
 namespace vortlen {
 namespace {
@@ -46,7 +46,7 @@ std::string row_text(const Bitmap& bitmap, int row) {
 std::string blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
 
 TEST(NumberQuestionOnScreen, PromptsEchoesAndEndsTheLine) {
-    HeadlessHost host;
+    ScriptedHost host;
     host.type("12\r");
     Console console(host);
     EXPECT_EQ(console.ask_number_value(), 12.0);
@@ -56,7 +56,7 @@ TEST(NumberQuestionOnScreen, PromptsEchoesAndEndsTheLine) {
 }
 
 TEST(NumberQuestionOnScreen, EchoesAtTheCursor) {
-    HeadlessHost host;
+    ScriptedHost host;
     host.type("3.5\r");
     Console console(host);
     console.screen().set_cursor(5, 10);
@@ -66,7 +66,7 @@ TEST(NumberQuestionOnScreen, EchoesAtTheCursor) {
 }
 
 TEST(NumberQuestionOnScreen, EmptyLineIsZero) {
-    HeadlessHost host;
+    ScriptedHost host;
     host.type("\r");
     Console console(host);
     EXPECT_EQ(console.ask_number_value(), 0.0);
@@ -76,7 +76,7 @@ TEST(NumberQuestionOnScreen, EmptyLineIsZero) {
 }
 
 TEST(NumberQuestionOnScreen, CursorCellIsInvertedWhileWaitingAndRestoredAfter) {
-    HeadlessHost host;
+    ScriptedHost host;
     host.type("1\r");
     Console console(host);
     console.ask_number_value();
@@ -88,16 +88,16 @@ TEST(NumberQuestionOnScreen, CursorCellIsInvertedWhileWaitingAndRestoredAfter) {
 }
 
 TEST(NumberQuestionOnScreen, CursorCellIsRestoredWhenTheHostEndsTheWait) {
-    HeadlessHost host;
-    host.type("12");  // no Enter: the headless host runs out of keys at the third wait
+    ScriptedHost host;
+    host.type("12");  // no Enter: the scripted host runs out of keys at the third wait
     Console console(host);
-    EXPECT_THROW(console.ask_number_value(), KeysExhausted);
+    EXPECT_THROW(console.ask_number_value(), NoKeysLeft);
     EXPECT_EQ(host.frames().back().cell(1, 5), kCursorCell);
     EXPECT_EQ(console.screen().bitmap().cell(1, 5), kBlankCell);
 }
 
 TEST(NumberQuestionOnScreen, IgnoredKeysLeaveNoTrace) {
-    HeadlessHost host;
+    ScriptedHost host;
     host.type("1");
     for (Key key : {Key::character(1), Key::character(7), Key::character(9), Key::character(200),
                     Key::extended(72), Key::extended(77)}) {
@@ -111,7 +111,7 @@ TEST(NumberQuestionOnScreen, IgnoredKeysLeaveNoTrace) {
 }
 
 TEST(NumberQuestionOnScreen, BackspaceAndLeftEraseTheLastCharacter) {
-    HeadlessHost host;
+    ScriptedHost host;
     host.type("123");
     host.type(kBackspace);
     host.type(kLeft);
@@ -122,7 +122,7 @@ TEST(NumberQuestionOnScreen, BackspaceAndLeftEraseTheLastCharacter) {
 }
 
 TEST(NumberQuestionOnScreen, BackspaceAtColumnOneGoesToColumnEightyOfTheRowAbove) {
-    HeadlessHost host;
+    ScriptedHost host;
     host.type("7" + blanks(76) + "8");  // fills row 3 up to column 80
     host.type("9");                     // row 4, column 1
     host.type(kBackspace);
@@ -140,7 +140,7 @@ TEST(NumberQuestionOnScreen, BackspaceAtColumnOneGoesToColumnEightyOfTheRowAbove
 }
 
 TEST(NumberQuestionOnScreen, ErasingAfterTheEchoScrolledReachesTheScrolledRow) {
-    HeadlessHost host;
+    ScriptedHost host;
     host.type("5" + blanks(76) + "6");  // the last one lands in column 80 of row 24: scroll
     host.type(kBackspace);
     host.type(kEnter);
@@ -155,7 +155,7 @@ TEST(NumberQuestionOnScreen, ErasingAfterTheEchoScrolledReachesTheScrolledRow) {
 }
 
 TEST(NumberQuestionOnScreen, EscapeErasesTheWholeLineAcrossRows) {
-    HeadlessHost host;
+    ScriptedHost host;
     host.type("123456789012");  // columns 72 to 80 of row 1, then row 2
     host.type(kEscape);
     host.type("5\r");
@@ -168,7 +168,7 @@ TEST(NumberQuestionOnScreen, EscapeErasesTheWholeLineAcrossRows) {
 }
 
 TEST(NumberQuestionOnScreen, LineHoldsAtMost255Characters) {
-    HeadlessHost host;
+    ScriptedHost host;
     host.type(blanks(254) + "78\r");  // the 8 would be character 256
     Console console(host);
     EXPECT_EQ(console.ask_number_value(), 7.0);
@@ -179,7 +179,7 @@ TEST(NumberQuestionOnScreen, LineHoldsAtMost255Characters) {
 }
 
 TEST(NumberQuestionOnScreen, KeysTypedAheadAreKeptForLater) {
-    HeadlessHost host;
+    ScriptedHost host;
     host.type("1\r-2.5\rQ");
     Console console(host);
     EXPECT_EQ(console.ask_number_value(), 1.0);
@@ -189,7 +189,7 @@ TEST(NumberQuestionOnScreen, KeysTypedAheadAreKeptForLater) {
 }
 
 TEST(NumberQuestionOnScreen, ValueIsNotRangeChecked) {
-    HeadlessHost host;
+    ScriptedHost host;
     host.type("40000\r");
     Console console(host);
     EXPECT_EQ(console.ask_number_value(), 40000.0);
@@ -205,7 +205,7 @@ TEST(AskNumber, GivesTheRoundedSixteenBitNumber) {
                                {"&HFFFF\r", -1},     {"12E\r", 0},         {"2.5\r", 2},
                                {"32767.4\r", 32767}, {"abc\r", 0}};
     for (const RangeCase& c : cases) {
-        HeadlessHost host;
+        ScriptedHost host;
         host.type(c.typed);
         Console console(host);
         EXPECT_EQ(console.ask_number(12), c.number) << c.typed;
@@ -214,7 +214,7 @@ TEST(AskNumber, GivesTheRoundedSixteenBitNumber) {
 
 TEST(AskNumber, OutOfRangeAfterRoundingIsFatalErrorSix) {
     for (const std::string typed : {"40000\r", "32767.5\r", "-32769\r", "1E306\r"}) {
-        HeadlessHost host;
+        ScriptedHost host;
         host.type(typed);
         Console console(host);
         try {

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "console/font.h"
-#include "host/headless/headless_host.h"
+#include "support/scripted_host.h"
 
 namespace vortlen {
 namespace {
@@ -63,7 +63,7 @@ private:
 };
 
 TEST(RunProgram, QuitEndsWithStatusZeroAndWritesNoReport) {
-    HeadlessHost host;
+    ScriptedHost host;
     std::FILE* report = std::tmpfile();
     const int status = run_program(
         host,
@@ -80,7 +80,7 @@ TEST(RunProgram, QuitEndsWithStatusZeroAndWritesNoReport) {
 }
 
 TEST(RunProgram, FatalErrorPrintsTheReportRestoresThenWritesOneLine) {
-    HeadlessHost host;
+    ScriptedHost host;
     std::FILE* report = std::tmpfile();
     const int status = run_program(
         host,
@@ -98,7 +98,7 @@ TEST(RunProgram, FatalErrorPrintsTheReportRestoresThenWritesOneLine) {
 }
 
 TEST(RunProgram, AHostEndingTheProgramGivesItsStatus) {
-    HeadlessHost host;
+    ScriptedHost host;
     const int status = run_program(host, [](Console&) { throw ProgramExit{130}; }, nullptr);
     EXPECT_EQ(status, 130);
     EXPECT_TRUE(host.restored_screen().has_value());
@@ -111,7 +111,7 @@ TEST(ReportLine, KeepsTheReportsWordsWithSingleBlanks) {
 }
 
 TEST(ConsoleScreen, SwitchingToGraphicsClearsOnlyTheFirstTime) {
-    HeadlessHost host;
+    ScriptedHost host;
     Console console(host);
     console.screen().bitmap().bytes.fill(0xFF);
     console.set_graphics_screen();
@@ -123,7 +123,7 @@ TEST(ConsoleScreen, SwitchingToGraphicsClearsOnlyTheFirstTime) {
 }
 
 TEST(ConsoleScreen, Code7QueuesATone) {
-    HeadlessHost host;
+    ScriptedHost host;
     Console console(host);
     console.print("a\x07" "b\x07");
     EXPECT_EQ(host.tones(), 2);
@@ -131,29 +131,29 @@ TEST(ConsoleScreen, Code7QueuesATone) {
 }
 
 TEST(ConsoleKeys, PollGivesOneOrTwoCharactersAndNeverWaits) {
-    HeadlessHost host({Key::character('n'), Key::extended(59)});
+    ScriptedHost host({Key::character('n'), Key::extended(59)});
     Console console(host);
     EXPECT_EQ(console.poll(), "n");
     EXPECT_EQ(console.poll(), std::string("\0\x3B", 2));
     EXPECT_EQ(console.poll(), "");
-    EXPECT_TRUE(host.frames().empty());  // a poll presents nothing on the headless host
+    EXPECT_TRUE(host.frames().empty());  // a poll presents nothing on the scripted host
 }
 
 TEST(ConsoleKeys, WaitingPresentsTheScreenFirst) {
-    HeadlessHost host({Key::character('x')});
+    ScriptedHost host({Key::character('x')});
     Console console(host);
     console.print("shown");
     EXPECT_EQ(console.wait_key(), "x");
     ASSERT_EQ(host.frames().size(), 1u);
     EXPECT_EQ(row_text(host.frames().back(), 1, 1, 5), "shown");
-    EXPECT_THROW(console.wait_key(), KeysExhausted);
+    EXPECT_THROW(console.wait_key(), NoKeysLeft);
 }
 
 TEST(ConsoleFiles, FileOneReadsLinesThenRecords) {
     TempDir dir;
     dir.write("NEWS.TXT", "one\r\ntwo\r");
     dir.write("PIC.HR", std::string(130, '\xFF'));
-    HeadlessHost host;
+    ScriptedHost host;
     Console console(host);
     console.open_for_reading("news.txt    ", 1);
     EXPECT_FALSE(console.end_of_file());
@@ -174,7 +174,7 @@ TEST(ConsoleFiles, FileOneReadsLinesThenRecords) {
 }
 
 TEST(ConsoleFiles, EmptyNameIsError64AtTheCallersLocation) {
-    HeadlessHost host;
+    ScriptedHost host;
     Console console(host);
     try {
         console.open_for_reading("", 41);

@@ -14,7 +14,7 @@
 #include "console/errors.h"
 #include "console/file_errors.h"
 #include "console/files.h"
-#include "temp_directory.h"
+#include "support/temp_directory.h"
 
 namespace vortlen {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "console/files.h"
-#include "temp_directory.h"
+#include "support/temp_directory.h"
 
 namespace vortlen {
 namespace {

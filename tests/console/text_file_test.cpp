@@ -10,7 +10,7 @@
 
 #include "console/errors.h"
 #include "console/files.h"
-#include "temp_directory.h"
+#include "support/temp_directory.h"
 
 namespace vortlen {
 namespace {

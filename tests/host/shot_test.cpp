@@ -18,7 +18,7 @@
 #include "app/shot/png_image.h"
 #include "app/shot/shot_options.h"
 #include "app/shot/usage_error.h"
-#include "console/temp_directory.h"
+#include "support/temp_directory.h"
 #include "host/cells/cells.h"
 
 namespace vortlen {
