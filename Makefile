@@ -1,4 +1,6 @@
-# The front door: `make test`, `make bench`, `make run`.
+# The front door: `make run`, `make install`, `make test`, `make bench`, `make fuzz`.
+# `make run` and `make install` install and build only what the programs need; `make test`
+# installs and builds the rest (the tests, their tools and the benchmarks).
 JOBS  ?= $(shell nproc)
 BUILD ?= build
 ASAN  ?= build-asan
@@ -6,15 +8,20 @@ FUZZ  ?= build-fuzz
 BENCH ?= build-bench
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORTLEN_WERROR=ON
 
-.PHONY: all deps build test test-asan bench run install fuzz clean
+.PHONY: all programs build test test-asan bench run install fuzz clean
 
-all: build
+all: programs
 
-deps:
-	@bash scripts/install-deps
+# vortlen, its window module and vortlen-shot, nothing else.
+programs:
+	@bash scripts/install-deps run
+	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DVORTLEN_TESTS=OFF -DVORTLEN_BENCH=OFF >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
 
-build: deps
-	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+# Everything: the programs, the tests and the benchmarks.
+build:
+	@bash scripts/install-deps test
+	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DVORTLEN_TESTS=ON -DVORTLEN_BENCH=ON >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
 # The whole suite, then the unit tests again under AddressSanitizer and UBSan.
@@ -22,26 +29,29 @@ test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	@$(MAKE) --no-print-directory test-asan
 
-test-asan: deps
+test-asan:
+	@bash scripts/install-deps test
 	@cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DVORTLEN_WERROR=ON -DVORTLEN_SANITIZE=ON -DVORTLEN_BENCH=OFF >/dev/null
 	@cmake --build $(ASAN) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(ASAN) --output-on-failure -j $(JOBS) -E '^e2e_'
 
-bench: deps
+bench:
+	@bash scripts/install-deps bench
 	@cmake -S . -B $(BENCH) -DCMAKE_BUILD_TYPE=Release -DVORTLEN_WERROR=ON >/dev/null
 	@cmake --build $(BENCH) -j $(JOBS)
 	$(BENCH)/vortlen_bench
 	@for s in bench/*.sh; do [ ! -f "$$s" ] || bash "$$s" $(BENCH) || exit 1; done
 
-run: build
+run: programs
 	cd samples/issue && ../../$(BUILD)/vortlen
 
-install: build
+install: programs
 	cmake --install $(BUILD)
 
-fuzz: deps
-	@cmake -S . -B $(FUZZ) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVORTLEN_FUZZ=ON -DVORTLEN_BENCH=OFF -DVORTLEN_HOSTS=OFF >/dev/null
+fuzz:
+	@bash scripts/install-deps fuzz
+	@cmake -S . -B $(FUZZ) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVORTLEN_FUZZ=ON -DVORTLEN_TESTS=OFF -DVORTLEN_BENCH=OFF -DVORTLEN_HOSTS=OFF >/dev/null
 	@cmake --build $(FUZZ) -j $(JOBS) --target fuzzers
 
 clean:
