@@ -1,0 +1,52 @@
+// The three real disk images, checked against what was read off them by hand: the geometry, the
+// sector IDs in their order on each track, the data marks, and sector contents at their place in
+// the file.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "real_disks.h"
+#include "source/disk/image_format.h"
+
+namespace vortlen::disk {
+namespace {
+
+std::vector<int> numbers_on(const SectorMap& map, int cylinder, int side) {
+    std::vector<int> numbers;
+    for (const Sector& sector : map.track(cylinder, side)) numbers.push_back(sector.number);
+    return numbers;
+}
+
+bool same_bytes(std::span<const std::uint8_t> data, const std::vector<std::uint8_t>& image,
+                std::size_t offset) {
+    return offset + data.size() <= image.size() &&
+           std::equal(data.begin(), data.end(), image.begin() + static_cast<std::ptrdiff_t>(offset));
+}
+
+// TRSDOS 2.x, Model I: 35 cylinders of ten 256-byte sectors, 0 to 9 in order; the boot sector
+// names cylinder 17 as the directory's.
+TEST(RealJv1, Aigames1HasThirtyFiveSingleDensityCylindersAndItsDirectoryOnSeventeen) {
+    VORTLEN_READ_REAL_DISK("aigames1.dsk", image);
+    ASSERT_EQ(detect_image_format(image), ImageFormat::jv1);
+    const SectorMap map = load_image(image, ImageFormat::jv1);
+    EXPECT_EQ(map.cylinders(), 35);
+    EXPECT_EQ(map.sides(), 1);
+    const std::vector<int> in_order = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    for (int cylinder = 0; cylinder < 35; ++cylinder) {
+        ASSERT_EQ(numbers_on(map, cylinder, 0), in_order) << cylinder;
+        for (const Sector& sector : map.track(cylinder, 0)) {
+            EXPECT_EQ(sector.density, Density::single);
+            EXPECT_EQ(sector.data.size(), 256u);
+            EXPECT_EQ(sector.data_mark, cylinder == 17 ? kJv1DirectoryMark : kNormalDataMark);
+            EXPECT_FALSE(sector.crc_error);
+        }
+    }
+    EXPECT_EQ(map.find(0, 0, 0)->data[2], 17);  // the boot sector's directory cylinder
+    EXPECT_TRUE(same_bytes(map.find(17, 0, 0)->data, image, 17 * 2560));
+    EXPECT_TRUE(same_bytes(map.find(34, 0, 9)->data, image, image.size() - 256));
+}
+
+}  // namespace
+}  // namespace vortlen::disk
