@@ -15,10 +15,13 @@ wait_for_screen "the first index page" 'x' "$issue"
 tm resize-window -t "$PANE" -x 60 -y 20
 wait_for_text '80 x 24'
 wait_for_text '60 x 20'
-# Keys still count while the request is shown.
-press n
+# Keys typed while the request is shown are not acted on unseen: they are dropped, the quit key
+# too, and the same page comes back.
+press n s 3 Enter q
 tm resize-window -t "$PANE" -x 80 -y 24
-wait_for_screen "the second page, drawn again at 80 x 24" 'xn' "$issue"
+wait_for_screen "the first page, drawn again at 80 x 24" 'x' "$issue"
+press n
+wait_for_screen "the second page" 'xn' "$issue"
 
 tm resize-window -t "$PANE" -x 100 -y 30
 expected=$(expected_screen 'xn' "$issue")

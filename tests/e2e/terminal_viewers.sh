@@ -1,6 +1,8 @@
-# The viewers in a tmux pane: an article whose TRS-80 block graphics show as sextants, and a
-# picture that shows as braille, each as vortlen-shot draws it for the same keys.
+# The viewers in a tmux pane of 80 x 25: an article whose TRS-80 block graphics show as sextants,
+# and a picture that shows as braille down to its last eight pixel rows on row 25, each as
+# vortlen-shot draws it for the same keys.
 set -u
+SCREEN_ROWS=25
 source "$(dirname "$0")/lib/terminal_session.sh"
 
 issue=$WORK/issue
@@ -19,6 +21,7 @@ wait_for_screen "the index after the article" 'xs1\rx' "$issue"
 press s 2 Enter
 wait_for_screen "the picture" 'xs1\rxs2\r' "$issue"
 capture | head -n 1 | grep -qF '⢣⢣⢣⢣' || fail "the picture is not drawn in braille"
+capture | sed -n 25p | grep -qF '⢣⢣⢣⢣' || fail "the picture's row 25 is not shown"
 
 # Keys typed ahead would be taken by the polls of the drawing; pressed now, after it, a key
 # brings back the index, the same screen vortlen-shot shows after the title's key.

@@ -62,7 +62,13 @@ TerminalDisplay::TerminalDisplay() {
         wbkgdset(stdscr, static_cast<chtype>(COLOR_PAIR(kWhiteOnBlack)) | ' ');
     }
     werase(stdscr);
-    too_small_ = getmaxy(stdscr) < kRows || getmaxx(stdscr) < kColumns;
+    take_size();
+}
+
+void TerminalDisplay::take_size() {
+    const int rows = getmaxy(stdscr);
+    too_small_ = rows < kMinRows || getmaxx(stdscr) < kColumns;
+    shown_rows_ = rows > kMinRows ? Bitmap::kRows : kMinRows;
 }
 
 TerminalDisplay::~TerminalDisplay() { close(); }
@@ -74,7 +80,7 @@ void TerminalDisplay::show(const Bitmap& screen) {
         return;
     }
     bool changed = false;
-    for (int row = 1; row <= kRows; ++row) {
+    for (int row = 1; row <= shown_rows_; ++row) {
         for (int column = 1; column <= kColumns; ++column) {
             const std::size_t i = static_cast<std::size_t>((row - 1) * kColumns + column - 1);
             const CellBits bits = screen.cell(row, column);
@@ -110,7 +116,7 @@ void TerminalDisplay::show_size_request() {
     const int rows = getmaxy(stdscr);
     werase(stdscr);
     int y = 0;
-    for (const std::string& line : size_request_lines(columns, rows, kColumns, kRows)) {
+    for (const std::string& line : size_request_lines(columns, rows, kColumns, kMinRows)) {
         if (y < rows) mvwaddnstr(stdscr, y++, 0, line.c_str(), columns);
     }
     wnoutrefresh(stdscr);
@@ -124,7 +130,7 @@ void TerminalDisplay::resize() {
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
         resizeterm(size.ws_row, size.ws_col);
     }
-    too_small_ = getmaxy(stdscr) < kRows || getmaxx(stdscr) < kColumns;
+    take_size();
     showing_size_request_ = false;
     werase(stdscr);
     clearok(curscr, TRUE);  // the terminal may have reflowed or lost what it showed

@@ -1,5 +1,7 @@
-// The terminal's picture of the screen model, drawn through curses: rows 1 to 24 of the model on
-// the terminal's rows 1 to 24, one character for each cell, white on black.
+// The terminal's picture of the screen model, drawn through curses: one character for each cell,
+// white on black, row for row from the top left corner. A terminal of 24 rows shows rows 1 to 24
+// of the model (the text window); one of 25 rows or more shows row 25 too, where a picture's
+// last eight pixel rows lie.
 #pragma once
 
 #include <array>
@@ -19,7 +21,7 @@ struct TerminalUnavailable : std::runtime_error {
 
 class TerminalDisplay {
 public:
-    static constexpr int kRows = 24;  // row 25 of the model is always blank and never shown
+    static constexpr int kMinRows = 24;  // the text window; smaller shows the size request
     static constexpr int kColumns = Bitmap::kColumns;
 
     // Takes over the terminal on standard input and output: the alternate screen, no echo, keys
@@ -33,6 +35,9 @@ public:
     // request for a larger one stays on it instead.
     void show(const Bitmap& screen);
 
+    // True while the request for a larger terminal is shown instead of the screen.
+    bool too_small() const { return session_ != nullptr && too_small_; }
+
     // Takes the terminal's new size; the next show() draws everything again.
     void resize();
 
@@ -45,16 +50,18 @@ private:
     void draw_cell(int row, int column, CellChar cell);
     void show_size_request();
     void forget_drawn_cells() { drawn_valid_ = false; }
+    void take_size();
 
     ::screen* session_ = nullptr;
     bool unicode_ = false;
     bool too_small_ = false;
+    int shown_rows_ = kMinRows;  // of the model: 24, or 25 where the terminal has room
     bool showing_size_request_ = false;
     // What each cell showed when last drawn: its pixels, so an unchanged cell costs a compare,
     // and its character, so a cell redrawn the same is not sent again.
     bool drawn_valid_ = false;
-    std::array<CellBits, kRows * kColumns> drawn_bits_{};
-    std::array<CellChar, kRows * kColumns> drawn_cells_{};
+    std::array<CellBits, Bitmap::kRows * kColumns> drawn_bits_{};
+    std::array<CellChar, Bitmap::kRows * kColumns> drawn_cells_{};
 };
 
 }  // namespace vortlen

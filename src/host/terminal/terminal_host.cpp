@@ -96,12 +96,14 @@ std::optional<Key> TerminalHost::next_key() {
 void TerminalHost::check_terminal(const Bitmap& screen, int timeout_ms) {
     pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signals_.read_fd(), POLLIN, 0}};
     if (::poll(fds, 2, timeout_ms) > 0) {
-        if (fds[1].revents & POLLIN) take_signals(screen);
+        // Keys first: those typed before a resize belong to the size the terminal had then.
         if (fds[0].revents & POLLIN) {
             read_input();
+            settle();
         } else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
             end_program(kHangUpStatus);
         }
+        if (fds[1].revents & POLLIN) take_signals(screen);
     }
     settle();
 }
@@ -131,7 +133,8 @@ void TerminalHost::settle() {
             decoded_.clear();
             end_program(kBreakStatus);
         }
-        keys_.push_back(input.key);
+        // Keys typed at the request for a larger terminal would act on a screen nobody sees.
+        if (!display_.too_small()) keys_.push_back(input.key);
     }
     decoded_.clear();
     ring_due_bells();

@@ -1,5 +1,6 @@
 # Sourced by the terminal tests (tests/e2e/terminal_*.sh, called as `bash script BUILD_DIR
-# SOURCE_DIR`): a private tmux server with one 80 x 24 pane running a plain shell, fixture issues
+# SOURCE_DIR`): a private tmux server with one pane of 80 x SCREEN_ROWS (24 unless the test sets
+# it before start_shell) running a plain shell, fixture issues
 # in a temporary directory, and waits that poll the pane with a time limit instead of sleeping.
 
 BUILD_DIR=$(cd "${1:?usage: $0 BUILD_DIR SOURCE_DIR}" && pwd)
@@ -21,6 +22,7 @@ WORK=$(mktemp -d)
 SOCKET=vortlen-$$-$(basename "$0" .sh)
 PANE=e2e
 WAIT_TENTHS=50  # every wait gives up after 5 seconds
+SCREEN_ROWS=${SCREEN_ROWS:-24}
 
 tm() { tmux -L "$SOCKET" "$@"; }
 cleanup() {
@@ -38,7 +40,7 @@ fail() {
 # told otherwise).
 start_shell() {
     local locale=${1:-C.UTF-8}
-    tm -f /dev/null new-session -d -x 80 -y 24 -s "$PANE" \
+    tm -f /dev/null new-session -d -x 80 -y "$SCREEN_ROWS" -s "$PANE" \
         -e "LC_ALL=$locale" -e "PS1=e2e\$ " -e "HOME=$WORK" -e "HISTFILE=" bash --norc --noprofile -i
     tm set -s escape-time 0
     wait_for_text 'e2e$'
@@ -55,9 +57,11 @@ press() { tm send-keys -t "$PANE" "$@"; }
 # The pane (or the pane given) as text, trailing blanks removed.
 capture() { tm capture-pane -p -t "${1:-$PANE}" | sed 's/ *$//'; }
 
-# The first 24 rows of the reader's screen after KEYS, as vortlen-shot draws it in DIR.
+# The rows of the reader's screen that the pane shows (24, or 25 in a taller pane) after KEYS,
+# as vortlen-shot draws them in DIR.
 expected_screen() {
-    "$SHOT" --dir "$2" --keys "$1" --text - | head -n 24 | sed 's/ *$//'
+    "$SHOT" --dir "$2" --keys "$1" --text - | head -n "$((SCREEN_ROWS > 24 ? 25 : 24))" |
+        sed 's/ *$//'
 }
 
 # Waits until TEXT shows in the pane (or in the pane given).
