@@ -27,4 +27,16 @@ mkdir -p "$WORK/empty-index"
 : >"$WORK/empty-index/INDEX.DOC"
 check_fatal "an empty index" "$WORK/empty-index" x
 grep -q '^Error 62 at pgm-ctr: ' "$WORK/err" || fail "an empty index is not error 62"
+
+# A terminal that cannot move the cursor is refused as an unknown one is, before anything is drawn.
+for type in dumb no-such-terminal; do
+    rm -f "$WORK/status"
+    run_in_pane "clear; cd '$WORK/no-index' && echo BEFORE-VORTLEN && TERM=$type '$VORTLEN' 2>'$WORK/err'; echo \$? >'$WORK/status'"
+    wait_for_file "$WORK/status"
+    [ "$(cat "$WORK/status")" = 1 ] || fail "TERM=$type: exit status $(cat "$WORK/status"), not 1"
+    grep -qx "vortlen: the terminal type \"$type\" is not known or cannot move the cursor.*" \
+        "$WORK/err" || fail "TERM=$type: reported \"$(cat "$WORK/err")\""
+    capture | grep -A1 BEFORE-VORTLEN | tail -n 1 | grep -qx 'e2e\$' ||
+        { capture; fail "TERM=$type: the terminal shows more than the prompt after the refusal"; }
+done
 echo "PASS"

@@ -14,6 +14,7 @@
 
 #include "host/terminal/ascii_stand_in.h"
 #include "host/terminal/size_request.h"
+#include "host/terminal/terminal_type.h"
 
 namespace vortlen {
 
@@ -41,9 +42,10 @@ TerminalDisplay::TerminalDisplay() {
     }
     const char* type = std::getenv("TERM");
     if (type == nullptr || *type == '\0') throw TerminalUnavailable("TERM is not set");
-    session_ = newterm(nullptr, stdout, stdin);
-    if (session_ == nullptr) {
-        throw TerminalUnavailable(std::string("the terminal type \"") + type + "\" is not known");
+    if (!can_address_cursor(type) || (session_ = newterm(nullptr, stdout, stdin)) == nullptr) {
+        throw TerminalUnavailable(std::string("the terminal type \"") + type +
+                                  "\" is not known or cannot move the cursor (set TERM to the "
+                                  "terminal's type, such as xterm-256color)");
     }
     // Keys come as they are typed, unechoed and unchanged (Enter as 13, Ctrl-C as 3: the host
     // decodes them itself); curses only draws.
