@@ -4,7 +4,6 @@
 
 #include <time.h>
 
-#include <cerrno>
 #include <cstdint>
 
 namespace vortlen {
@@ -23,14 +22,6 @@ inline std::int64_t coarse_monotonic_ms() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
     return milliseconds_of(now);
-}
-
-// Sleeps until the monotonic clock reads deadline_ms; a signal does not cut the sleep short.
-inline void sleep_until_ms(std::int64_t deadline_ms) {
-    const timespec deadline{static_cast<time_t>(deadline_ms / 1000),
-                            static_cast<long>(deadline_ms % 1000) * 1'000'000};
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
-    }
 }
 
 }  // namespace vortlen

@@ -31,7 +31,7 @@ std::optional<Key> TerminalHost::poll(const Bitmap& screen) {
     if (now_ms == last_check_ms_) return std::nullopt;
     last_check_ms_ = now_ms;
     if (now_ms - last_present_ms_ >= kFrameMs) present(screen);
-    check_terminal(screen, 0);
+    check_terminal(&screen, 0);
     return next_key();
 }
 
@@ -39,16 +39,15 @@ Key TerminalHost::wait(const Bitmap& screen) {
     present(screen);
     for (;;) {
         if (auto key = next_key()) return *key;
-        check_terminal(screen, blocking_timeout_ms());
+        check_terminal(&screen, blocking_timeout_ms());
     }
 }
 
 void TerminalHost::tone() {
     ring_due_bells();
-    while (bells_.full()) {
-        sleep_until_ms(*bells_.next_due_ms());
-        ring_due_bells();
-    }
+    // Printing waits for room in the queue as it does for a key: keys typed meanwhile are kept,
+    // and Ctrl-C or a signal ends the program at once.
+    while (bells_.full()) check_terminal(nullptr, blocking_timeout_ms());
     bells_.queue();
     ring_due_bells();
 }
@@ -93,7 +92,7 @@ std::optional<Key> TerminalHost::next_key() {
     return key;
 }
 
-void TerminalHost::check_terminal(const Bitmap& screen, int timeout_ms) {
+void TerminalHost::check_terminal(const Bitmap* screen, int timeout_ms) {
     pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signals_.read_fd(), POLLIN, 0}};
     if (::poll(fds, 2, timeout_ms) > 0) {
         // Keys first: those typed before a resize belong to the size the terminal had then.
@@ -117,12 +116,13 @@ void TerminalHost::read_input() {
                   decoded_);
 }
 
-void TerminalHost::take_signals(const Bitmap& screen) {
+void TerminalHost::take_signals(const Bitmap* screen) {
     const PendingSignals pending = signals_.drain();
     if (pending.ending_status != 0) end_program(pending.ending_status);
     if (pending.resized) {
         display_.resize();
-        display_.show(screen);
+        // Without the screen at hand (a tone waiting), the next present draws it whole.
+        if (screen != nullptr) display_.show(*screen);
     }
 }
 

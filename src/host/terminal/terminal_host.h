@@ -38,9 +38,10 @@ private:
 
     std::optional<Key> next_key();
     // One poll(2) of the terminal and the signal pipe, waiting at most timeout_ms (-1: no limit).
-    void check_terminal(const Bitmap& screen, int timeout_ms);
+    // `screen` is redrawn after a resize; without it (null), the next present() draws it.
+    void check_terminal(const Bitmap* screen, int timeout_ms);
     void read_input();
-    void take_signals(const Bitmap& screen);
+    void take_signals(const Bitmap* screen);
     // Delivers what the decoder completed; rings the bells that are due.
     void settle();
     void ring_due_bells();
