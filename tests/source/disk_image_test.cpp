@@ -97,6 +97,16 @@ TEST(Crc16, StartsDoubleDensityFieldsFromThePresetAfterTheSyncBytes) {
     EXPECT_EQ(crc16(kCrcPreset, check), 0x29B1);  // the standard check value of CRC-16/CCITT
 }
 
+Bytes truncated(Bytes bytes, std::size_t size) {
+    bytes.resize(size);
+    return bytes;
+}
+
+Bytes with_byte(Bytes bytes, std::size_t at, std::uint8_t value) {
+    bytes[at] = value;
+    return bytes;
+}
+
 // --- JV1 ------------------------------------------------------------------------------------
 
 TEST(Jv1, WritesAndReadsBackEveryTrackWithTheDirectoryMarkOnItsCylinder) {
@@ -163,6 +173,128 @@ TEST(Jv1, RefusesLengthsThatAreNoWholeNumberOfSectorsOrTooManyTracks) {
     EXPECT_EQ(load_image(Bytes(96 * 2560, 0), ImageFormat::jv1).cylinders(), 96);
 }
 
+// --- JV3 ------------------------------------------------------------------------------------
+
+// Both sides, both densities, the four sizes, every data mark each density has, a CRC error, and
+// the sectors of a track out of numeric order.
+std::vector<Spec> mixed_specs() {
+    return {
+        {0, 0, 4, Density::single, 256},
+        {0, 0, 1, Density::single, 128, 0xFA},
+        {0, 0, 0, Density::single, 512, 0xF9},
+        {0, 0, 2, Density::single, 1024, 0xF8, true},
+        {0, 1, 1, Density::double_, 256, 0xF8},
+        {0, 1, 3, Density::double_, 1024},
+        {2, 0, 9, Density::double_, 128, 0xFB, true},
+        {2, 1, 17, Density::double_, 512, 0xF8},
+    };
+}
+
+TEST(Jv3, WritesAndReadsBackSidesDensitiesSizesMarksAndCrcErrors) {
+    const SectorMap map = make_map(mixed_specs());
+    const Bytes image = write_jv3(map);
+    ASSERT_EQ(image.size(), 8704u + 256 + 128 + 512 + 1024 + 256 + 1024 + 128 + 512);
+    // The last header: cylinder 2, sector 17, double density, F8h, side 1, 512 bytes.
+    EXPECT_EQ(image[7 * 3], 2);
+    EXPECT_EQ(image[7 * 3 + 1], 17);
+    EXPECT_EQ(image[7 * 3 + 2], 0x80 | 0x20 | 0x10 | 0x03);
+    EXPECT_EQ(image[8 * 3], 0xFF);     // the headers left over are free
+    EXPECT_EQ(image[8703], 0xFF);      // writable
+    EXPECT_EQ(write_jv3(map, {.write_protected = true})[8703], 0x00);
+
+    ASSERT_EQ(detect_image_format(image), ImageFormat::jv3);
+    expect_same_sectors(map, load_image(image, ImageFormat::jv3));
+}
+
+TEST(Jv3, PutsTheSectorsPastTheFirstBlockIntoASecondBlockAfterItsData) {
+    std::vector<Spec> specs;
+    for (int cylinder = 0; cylinder < 82; ++cylinder) {
+        for (int side = 0; side < 2; ++side) {
+            for (int number = 1; number <= 18; ++number) {
+                specs.push_back({cylinder, side, number, Density::double_, 128});
+            }
+        }
+    }
+    const SectorMap map = make_map(specs);  // 2,952 sectors
+    const Bytes image = write_jv3(map);
+    const std::size_t second = 8704 + 2901 * 128;
+    ASSERT_EQ(image.size(), second + 8704 + (2952 - 2901) * 128);
+    EXPECT_EQ(image[second], 80);  // header 2,902: cylinder 80, side 1, sector 4
+    EXPECT_EQ(image[second + 1], 4);
+    EXPECT_EQ(image[second + 2], 0x80 | 0x10 | 0x01);
+    expect_same_sectors(map, load_image(image, ImageFormat::jv3));
+}
+
+// A first block of three headers: a 256-byte sector, a free header that keeps 1,024 bytes, a
+// 128-byte sector; then free headers to the block's end and the data.
+Bytes jv3_with_free_header_between() {
+    Bytes image(8704, 0xFF);
+    const std::uint8_t headers[] = {5, 0, 0x00, 0xFF, 0xFF, 0xFC | 0x01, 5, 1, 0x01};
+    std::copy(std::begin(headers), std::end(headers), image.begin());
+    image.insert(image.end(), 256, 0x11);
+    image.insert(image.end(), 1024, 0x22);
+    image.insert(image.end(), 128, 0x33);
+    return image;
+}
+
+TEST(Jv3, SkipsTheSpaceAFreeHeaderKeeps) {
+    const Bytes image = jv3_with_free_header_between();
+    ASSERT_EQ(detect_image_format(image), ImageFormat::jv3);
+    const SectorMap map = load_image(image, ImageFormat::jv3);
+    ASSERT_EQ(map.track(5, 0).size(), 2u);
+    EXPECT_EQ(map.find(5, 0, 0)->data.size(), 256u);
+    ASSERT_EQ(map.find(5, 0, 1)->data.size(), 128u);
+    EXPECT_EQ(map.find(5, 0, 1)->data[0], 0x33);
+    EXPECT_EQ(map.find(5, 0, 1)->data[127], 0x33);
+}
+
+TEST(Jv3, LeavesOutASectorCutOffByTheEndOfTheFileAndAShortNonIbmOne) {
+    // The third sector made 256 bytes long, 128 more than the file holds.
+    const SectorMap cut = load_image(with_byte(jv3_with_free_header_between(), 2 * 3 + 2, 0x00),
+                                     ImageFormat::jv3);
+    EXPECT_NE(cut.find(5, 0, 0), nullptr);
+    EXPECT_EQ(cut.find(5, 0, 1), nullptr);
+    const SectorMap non_ibm = load_image(
+        with_byte(jv3_with_free_header_between(), 0 * 3 + 2, 0x04), ImageFormat::jv3);
+    EXPECT_EQ(non_ibm.find(5, 0, 0), nullptr);
+    ASSERT_NE(non_ibm.find(5, 0, 1), nullptr);
+    EXPECT_EQ(non_ibm.find(5, 0, 1)->data[0], 0x33);
+}
+
+// --- Damaged and hostile images ---------------------------------------------------------------
+
+struct Damaged {
+    const char* name;
+    Bytes bytes;
+    ImageFormat format;
+};
+
+std::vector<Damaged> damaged() {
+    return {
+        {"Jv1Empty", {}, ImageFormat::jv1},
+        {"Jv3HeaderCutShort", truncated(jv3_with_free_header_between(), 8703), ImageFormat::jv3},
+        {"Jv3AllHeadersFree", Bytes(8704 + 4096, 0xFF), ImageFormat::jv3},
+        {"Jv3SectorOnCylinder96", with_byte(jv3_with_free_header_between(), 0, 96),
+         ImageFormat::jv3},
+    };
+}
+
+class DamagedImage : public testing::TestWithParam<Damaged> {};
+
+TEST_P(DamagedImage, IsRefusedWithAClearError) {
+    try {
+        load_image(GetParam().bytes, GetParam().format);
+        FAIL() << "loaded";
+    } catch (const SourceError& error) {
+        EXPECT_NE(std::string(error.what()).find(format_name(GetParam().format)),
+                  std::string::npos)
+            << error.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Images, DamagedImage, testing::ValuesIn(damaged()),
+                         [](const auto& test) { return std::string(test.param.name); });
+
 // --- Detection ------------------------------------------------------------------------------
 
 struct Sample {
@@ -208,6 +340,12 @@ std::vector<Sample> samples() {
         {"Text", text_file(), std::nullopt},
         {"ZipHeader", zip_file(), std::nullopt},
         {"Picture16000", Bytes(16000, 0x00), std::nullopt},
+        {"Jv3", write_jv3(make_map(mixed_specs())), ImageFormat::jv3},
+        {"Jv3WriteProtectByteNeitherFFhNor00h",
+         with_byte(write_jv3(make_map(mixed_specs())), 8703, 0x01), std::nullopt},
+        {"Jv3SectorsPastTheEnd", truncated(write_jv3(make_map(mixed_specs())), 9000),
+         std::nullopt},
+        {"Jv3AllHeadersFree", Bytes(8704 + 4096, 0xFF), std::nullopt},
     };
 }
 

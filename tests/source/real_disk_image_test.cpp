@@ -48,5 +48,32 @@ TEST(RealJv1, Aigames1HasThirtyFiveSingleDensityCylindersAndItsDirectoryOnSevent
     EXPECT_TRUE(same_bytes(map.find(34, 0, 9)->data, image, image.size() - 256));
 }
 
+// TRSDOS 6 on 80 single-density cylinders, one side: 800 headers used, 2,101 free after them.
+// Each track holds ten 256-byte sectors laid out with an interleave that shifts from cylinder to
+// cylinder and repeats every ten; the directory cylinder 17 carries the mark FAh.
+TEST(RealJv3, UtilityHasEightyInterleavedCylindersAndItsDirectoryMarkedOnSeventeen) {
+    VORTLEN_READ_REAL_DISK("utility.dsk", image);
+    ASSERT_EQ(detect_image_format(image), ImageFormat::jv3);
+    const SectorMap map = load_image(image, ImageFormat::jv3);
+    EXPECT_EQ(map.cylinders(), 80);
+    EXPECT_EQ(map.sides(), 1);
+    EXPECT_EQ(numbers_on(map, 0, 0), (std::vector<int>{0, 5, 1, 6, 2, 7, 3, 8, 4, 9}));
+    EXPECT_EQ(numbers_on(map, 1, 0), (std::vector<int>{8, 4, 9, 0, 5, 1, 6, 2, 7, 3}));
+    EXPECT_EQ(numbers_on(map, 17, 0), (std::vector<int>{9, 0, 5, 1, 6, 2, 7, 3, 8, 4}));
+    for (int cylinder = 0; cylinder < 80; ++cylinder) {
+        EXPECT_EQ(numbers_on(map, cylinder, 0), numbers_on(map, cylinder % 10, 0)) << cylinder;
+        for (const Sector& sector : map.track(cylinder, 0)) {
+            EXPECT_EQ(sector.id_cylinder, cylinder);
+            EXPECT_EQ(sector.density, Density::single);
+            EXPECT_EQ(sector.data.size(), 256u);
+            EXPECT_EQ(sector.data_mark, cylinder == 17 ? 0xFA : kNormalDataMark);
+            EXPECT_FALSE(sector.crc_error);
+        }
+    }
+    EXPECT_TRUE(same_bytes(map.find(0, 0, 0)->data, image, 34 * 256));  // the first sector's data
+    EXPECT_EQ(map.find(0, 0, 0)->data[2], 17);  // the boot sector's directory cylinder
+    EXPECT_TRUE(same_bytes(map.track(79, 0).back().data, image, image.size() - 256));
+}
+
 }  // namespace
 }  // namespace vortlen::disk
