@@ -95,9 +95,8 @@ std::unique_ptr<WindowHost> WindowHost::open() {
     const std::string video_drivers = desktop_video_drivers();
     if (video_drivers.empty()) return nullptr;
     set_hints(video_drivers);
+    if (is_set("DISPLAY")) tolerate_vanished_windows();
     if (!start_video()) return nullptr;
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver != nullptr && std::strcmp(driver, "x11") == 0) tolerate_vanished_windows();
     const PixelSize size = default_window_size();
     SDL_Window* window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                           size.width_px, size.height_px, SDL_WINDOW_RESIZABLE);

@@ -43,11 +43,13 @@ window_cleanup() {
     [ -n "$WORK" ] && [ -z "${KEEP_WORK:-}" ] && rm -rf "$WORK"
 }
 
-# A virtual display of its own: Xvfb picks a free display number and writes it to fd 3.
+# A virtual display of its own: Xvfb picks a free display number and writes it to fd 3. It
+# must not reset when its last client leaves, as it otherwise does: a test that starts vortlen
+# again would meet a server in the middle of starting over, and no window would open.
 window_start_xvfb() {
     WORK=$(mktemp -d "${TMPDIR:-/tmp}/vortlen-window.XXXXXX")
     trap window_cleanup EXIT
-    Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp 3>"$WORK/display" \
+    Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp -noreset 3>"$WORK/display" \
         >"$WORK/xvfb.log" 2>&1 &
     XVFB_PID=$!
     local i
@@ -96,7 +98,8 @@ window_start_vortlen() {
     for i in $(seq 200); do
         WINDOW_ID=$(xdotool search --name '^VORTLEN$' 2>/dev/null | head -1)
         [ -n "$WINDOW_ID" ] && break
-        kill -0 "$VORTLEN_PID" 2>/dev/null || fail "vortlen ended before its window showed"
+        kill -0 "$VORTLEN_PID" 2>/dev/null ||
+            fail "vortlen ended before its window showed; stderr: $(cat "$WORK/vortlen.err")"
         sleep 0.05
     done
     [ -n "$WINDOW_ID" ] || fail "no window named VORTLEN appeared"
