@@ -1,16 +1,21 @@
-// The reader's two loops that matter for speed: one index page through the line renderer, and a
-// whole 1000-record picture with its 128,000 keyboard polls on the headless host, beside a bare
-// loop that unpacks the same bytes into a bitmap (the baseline the picture is measured against).
+// What the reader does that matters for speed, each beside a baseline of comparable work in the
+// same run: an article page and an index page through the reader on the headless host, beside
+// plain 8-byte stores of the same cells into a bitmap; a whole 1000-record picture with its
+// 128,000 keyboard polls, beside a bare loop that unpacks the same bytes into a bitmap.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 #include "console/console.h"
+#include "console/font.h"
 #include "host/headless/headless_host.h"
+#include "reader/article_viewer.h"
 #include "reader/issue_reader.h"
 #include "reader/picture_viewer.h"
 
@@ -71,10 +76,27 @@ std::string index_bytes() {
     return index;
 }
 
+// The headless host, keeping no frames: a benchmark presents millions of them.
+class BenchHost : public HeadlessHost {
+public:
+    void present(const Bitmap& screen) override { benchmark::DoNotOptimize(&screen); }
+};
+
+// The baseline of a page: each of its cells' glyph written as one plain 8-byte store into the
+// bitmap, one after the other, as the least work that could put those cells on a screen.
+void store_cells(Bitmap& bitmap, std::string_view cells) {
+    std::size_t at = 0;
+    for (const char code : cells) {
+        const CellBits glyph = kFontGlyphs[static_cast<std::uint8_t>(code)];
+        std::memcpy(bitmap.bytes.data() + at, &glyph, sizeof glyph);
+        at = at + sizeof glyph == bitmap.bytes.size() ? 0 : at + sizeof glyph;
+    }
+}
+
 void BM_ShowIndexPage(benchmark::State& state) {
     const BenchDirectory directory;
     BenchDirectory::write("INDEX.DOC", index_bytes());
-    HeadlessHost host;
+    BenchHost host;
     Console console(host);
     IssueReader reader(console);
     reader.build_glyph_table();
@@ -86,6 +108,92 @@ void BM_ShowIndexPage(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ShowIndexPage);
+
+// The cells of the index page: each row as the reader numbers it, and the blank after it.
+void BM_StoreIndexCells(benchmark::State& state) {
+    const BenchDirectory directory;
+    BenchDirectory::write("INDEX.DOC", index_bytes());
+    BenchHost host;
+    Console console(host);
+    IssueReader reader(console);
+    reader.load_index();
+    std::string cells;
+    for (const std::string& row : reader.tables().page(0)) cells += row + " ";
+    Bitmap bitmap;
+    for (auto _ : state) {
+        store_cells(bitmap, cells);
+        benchmark::DoNotOptimize(bitmap.bytes.data());
+    }
+    state.counters["cells"] = static_cast<double>(cells.size());
+}
+BENCHMARK(BM_StoreIndexCells);
+
+constexpr int kArticlePages = 10;
+constexpr std::string_view kArticleName = "ARTICLE.TXT ";
+constexpr std::string_view kContinuePrompt = "Press <Q>uit any other key to continue...";
+
+// An article of ten full pages: lines of plain words, 30 to 78 characters, one blank line in
+// eight, as the issues' articles are.
+std::string article_line(int n) {
+    static constexpr std::string_view kWords[] = {
+        "the", "program", "listing", "BASIC", "memory", "disk", "screen", "of", "and", "a",
+        "TRS-80", "Level", "II", "type", "RUN", "to", "print", "lines", "16K", "cassette"};
+    if (n % 8 == 7) return "";
+    const std::size_t length = 30 + static_cast<std::size_t>(n * 37 % 49);
+    std::string line;
+    for (int w = n; line.size() < length; w += 7) {
+        line += kWords[static_cast<std::size_t>(w) % std::size(kWords)];
+        line += ' ';
+    }
+    line.resize(length);
+    return line;
+}
+
+std::string article_file() {
+    std::string bytes;
+    for (int n = 0; n < kArticlePages * kArticlePageLines; ++n) bytes += article_line(n) + "\r\n";
+    return bytes + "\x1a";
+}
+
+// The whole article, page by page, as a reader turns the pages: each page cleared and its 20
+// lines shown through the line renderer with the continue prompt under them, a key between
+// pages, then the end message and its key.
+void BM_ShowArticlePages(benchmark::State& state) {
+    const BenchDirectory directory;
+    BenchDirectory::write("ARTICLE.TXT", article_file());
+    BenchHost host;
+    Console console(host);
+    GlyphTable glyph_table;
+    glyph_table.build();
+    const LineRenderer renderer(console, glyph_table);
+    for (auto _ : state) {
+        host.type(std::string(kArticlePages + 1, ' '));
+        show_article_file(console, renderer, kArticleName);
+        benchmark::DoNotOptimize(console.screen().bitmap().bytes.data());
+    }
+    if (host.keys_left() != 0) state.SkipWithError("the article did not take one key a page");
+}
+BENCHMARK(BM_ShowArticlePages)->Unit(benchmark::kMicrosecond);
+
+// The cells of those pages: the lines and their blanks, the prompts with the blanks before them,
+// and the end message.
+void BM_StoreArticleCells(benchmark::State& state) {
+    std::string cells;
+    for (int page = 0; page < kArticlePages; ++page) {
+        for (int n = 0; n < kArticlePageLines; ++n) {
+            cells += article_line(page * kArticlePageLines + n) + " ";
+        }
+        cells += std::string(13, ' ') + std::string(kContinuePrompt);
+    }
+    cells += std::string(14, ' ') + "End of " + std::string(kArticleName) + "   Press a key...";
+    Bitmap bitmap;
+    for (auto _ : state) {
+        store_cells(bitmap, cells);
+        benchmark::DoNotOptimize(bitmap.bytes.data());
+    }
+    state.counters["cells"] = static_cast<double>(cells.size());
+}
+BENCHMARK(BM_StoreArticleCells)->Unit(benchmark::kMicrosecond);
 
 // The argument is the picture file's size: 128,000 bytes fill all 1000 records with lit pixels
 // at random (the worst case for the bit tests), 19,200 bytes are a picture of 240 rows as the

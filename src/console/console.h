@@ -33,6 +33,8 @@ public:
     void hide_function_key_line() {}  // the legend is off from start-up: nothing to do
     void clear_screen() { screen_.clear(); }
     void print(std::string_view text) { screen_.print(text); }
+    // The bytes one after the other, as printing each alone would (no line-end rule).
+    void print_bytes(std::string_view bytes) { screen_.print_bytes(bytes); }
     void end_line() { screen_.end_line(); }
     void tab(int n) { screen_.tab(n); }
     int cursor_column() const { return screen_.cursor_column(); }

@@ -32,16 +32,20 @@ void Screen::print(std::string_view text) {
     if (static_cast<std::size_t>(column_ - 1) + text.size() > static_cast<std::size_t>(kColumns)) {
         end_line();
     }
+    print_bytes(text);
+}
+
+void Screen::print_bytes(std::string_view bytes) {
     // Runs of ordinary characters are drawn straight into their row; control codes one by one.
     std::size_t i = 0;
-    while (i < text.size()) {
-        const std::size_t run = plain_run_length(text.substr(i));
+    while (i < bytes.size()) {
+        const std::size_t run = plain_run_length(bytes.substr(i));
         if (run == 0) {
-            print_byte(static_cast<std::uint8_t>(text[i]));
+            print_byte(static_cast<std::uint8_t>(bytes[i]));
             ++i;
             continue;
         }
-        draw_run(text.substr(i, run));
+        draw_run(bytes.substr(i, run));
         i += run;
     }
 }

@@ -29,6 +29,9 @@ public:
     // Prints a string: when it would pass column 80 the line is ended first, then every byte is
     // handled as a control code or drawn as a character.
     void print(std::string_view text);
+    // Every byte as print_byte() handles it, one after the other, without the string's line-end
+    // rule; runs of ordinary characters are drawn eight cells at a time.
+    void print_bytes(std::string_view bytes);
     // One byte, as print() handles it, without the string's line-end rule.
     void print_byte(std::uint8_t code);
     // Draws the glyph of `code` into the cursor's cell and advances, whatever the code.

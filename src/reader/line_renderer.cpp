@@ -12,14 +12,20 @@ constexpr int kHalfRowPx = 4;
 }  // namespace
 
 void LineRenderer::show_line(std::string_view line) const {
-    for (const char& character : line) {
-        const auto code = static_cast<std::uint8_t>(character);
+    std::size_t i = 0;
+    while (i < line.size()) {
+        const auto code = static_cast<std::uint8_t>(line[i]);
         if (code > kLastOrdinaryCode) {
             draw_glyph(code);
-        } else {
-            // One character at a time, so control codes act as printing makes them act.
-            console_.print(std::string_view(&character, 1));
+            ++i;
+            continue;
         }
+        // Ordinary characters and control codes a run at a time, acting exactly as they would
+        // printed one by one (so no line-end rule for the run as a whole).
+        std::size_t end = i + 1;
+        while (end < line.size() && static_cast<std::uint8_t>(line[end]) <= kLastOrdinaryCode) ++end;
+        console_.print_bytes(line.substr(i, end - i));
+        i = end;
     }
     console_.print(" ");
     console_.end_line();

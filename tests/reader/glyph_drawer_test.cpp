@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "console/font.h"
@@ -144,6 +145,80 @@ TEST_F(GlyphDrawer, EmptyLineIsOneBlankAndALineEnd) {
     EXPECT_EQ(cell(1, 1), 0u);
     EXPECT_EQ(console_.cursor_row(), 2);
     EXPECT_EQ(console_.cursor_column(), 1);
+}
+
+// The line as it shows printed one byte at a time, block graphics drawn cell by cell: what
+// show_line must give, whatever way it takes.
+void show_byte_by_byte(Console& console, const LineRenderer& renderer, std::string_view line) {
+    for (const char& character : line) {
+        const auto code = static_cast<std::uint8_t>(character);
+        if (code > 127) {
+            renderer.draw_glyph(code);
+        } else {
+            console.print(std::string_view(&character, 1));
+        }
+    }
+    console.print(" ");
+    console.end_line();
+}
+
+// Lines of every kind, the same in every run: every code in order and backwards, then lines
+// mostly of text with block graphics and control codes among it, 0 to 255 bytes long.
+std::vector<std::string> mixed_lines() {
+    std::string every_code;
+    for (int code = 0; code < 256; ++code) every_code += static_cast<char>(code);
+    std::vector<std::string> lines{every_code, std::string(every_code.rbegin(), every_code.rend())};
+    const std::string controls = "\x07\t\n\v\f\r\x1c\x1d\x1e\x1f";
+    std::uint32_t noise = 12345;
+    const auto next = [&noise](std::uint32_t below) {
+        noise = noise * 1664525u + 1013904223u;
+        return (noise >> 8) % below;
+    };
+    for (int n = 0; n < 300; ++n) {
+        std::string line(next(256), ' ');
+        for (char& byte : line) {
+            const std::uint32_t kind = next(20);
+            if (kind < 14) {
+                byte = static_cast<char>(32 + next(96));  // text, code 127 included
+            } else if (kind < 17) {
+                byte = static_cast<char>(128 + next(128));  // block graphics and codes above
+            } else if (kind < 19) {
+                byte = controls[next(static_cast<std::uint32_t>(controls.size()))];
+            } else {
+                byte = static_cast<char>(next(32));  // any code below 32
+            }
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST(ShowLine, DrawsEveryLineAsPrintingItByteByByteWould) {
+    HeadlessHost fast_host;
+    HeadlessHost reference_host;
+    Console fast(fast_host);
+    Console reference(reference_host);
+    GlyphTable glyph_table;
+    glyph_table.build();
+    const LineRenderer fast_renderer(fast, glyph_table);
+    const LineRenderer reference_renderer(reference, glyph_table);
+    const std::vector<std::string> lines = mixed_lines();
+    // Each line from where the one before left the cursor, and from a few places of its own.
+    const int starts[][2] = {{0, 0}, {1, 1}, {5, 37}, {12, 80}, {24, 1}, {24, 75}};
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+        const auto& start = starts[n % std::size(starts)];
+        if (start[0] != 0) {
+            fast.screen().set_cursor(start[0], start[1]);
+            reference.screen().set_cursor(start[0], start[1]);
+        }
+        fast_renderer.show_line(lines[n]);
+        show_byte_by_byte(reference, reference_renderer, lines[n]);
+        ASSERT_EQ(fast.screen().bitmap().bytes, reference.screen().bitmap().bytes) << "line " << n;
+        ASSERT_EQ(fast.cursor_row(), reference.cursor_row()) << "line " << n;
+        ASSERT_EQ(fast.cursor_column(), reference.cursor_column()) << "line " << n;
+        ASSERT_EQ(fast_host.tones(), reference_host.tones()) << "line " << n;
+    }
+    EXPECT_GT(fast_host.tones(), 0);  // the bells were among them
 }
 
 }  // namespace
