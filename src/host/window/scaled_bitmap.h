@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "console/bitmap.h"
-#include "host/window/window_scale.h"
+#include "host/scale/crisp_scale.h"
 
 namespace vortlen {
 

@@ -7,7 +7,7 @@
 
 #include "console/errors.h"
 #include "host/window/quiet_stderr.h"
-#include "host/window/window_scale.h"
+#include "host/scale/crisp_scale.h"
 #include "host/window/x11_errors.h"
 
 namespace vortlen {

@@ -1,4 +1,4 @@
-#include "host/window/window_scale.h"
+#include "host/scale/crisp_scale.h"
 
 #include <gtest/gtest.h>
 
