@@ -1,0 +1,202 @@
+// LHA archives through liblhasa, which decodes every method the DOS-era archivers wrote
+// (-lh0- to -lh7-, -lzs-, -lz4-, -lz5-). Each member is checked against its header's length and
+// CRC, and the archive must end where its last member ends (or at the end mark, a zero byte).
+#include "source/archive/lha_members.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include "source/archive/member_rules.h"
+#include "source/source_error.h"
+
+extern "C" {
+#include <lhasa.h>
+}
+
+namespace vortlen {
+
+namespace {
+
+constexpr std::size_t kBlockBytes = 64 * 1024;
+
+struct FileCursor {
+    int fd = -1;
+    std::int64_t size = 0;
+    std::int64_t position = 0;
+    bool failed = false;  // a read of the file itself failed (not the archive's damage)
+    int error = 0;
+};
+
+int read_bytes(void* handle, void* into, std::size_t count) {
+    auto& cursor = *static_cast<FileCursor*>(handle);
+    ssize_t got;
+    do {
+        got = ::pread(cursor.fd, into, count, cursor.position);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) {
+        cursor.failed = true;
+        cursor.error = errno;
+        return -1;
+    }
+    cursor.position += got;
+    return static_cast<int>(got);
+}
+
+int skip_bytes(void* handle, std::size_t count) {
+    auto& cursor = *static_cast<FileCursor*>(handle);
+    if (static_cast<std::uint64_t>(cursor.size - cursor.position) < count) return 0;
+    cursor.position += static_cast<std::int64_t>(count);
+    return 1;
+}
+
+void close_nothing(void*) {}  // the descriptor belongs to the caller
+
+constexpr LHAInputStreamType kStreamType = {read_bytes, skip_bytes, close_nothing};
+
+struct ReaderFree {
+    void operator()(LHAReader* reader) const { lha_reader_free(reader); }
+};
+struct StreamFree {
+    void operator()(LHAInputStream* stream) const { lha_input_stream_free(stream); }
+};
+
+// The CRC of LHA's headers: CRC-16 with the reflected polynomial A001h, starting from 0.
+class Crc16 {
+public:
+    Crc16() {
+        for (std::uint32_t i = 0; i < 256; ++i) {
+            std::uint32_t value = i;
+            for (int bit = 0; bit < 8; ++bit) value = (value & 1) ? (value >> 1) ^ 0xA001 : value >> 1;
+            table_[i] = static_cast<std::uint16_t>(value);
+        }
+    }
+    std::uint16_t update(std::uint16_t crc, std::span<const std::uint8_t> bytes) const {
+        for (const std::uint8_t byte : bytes) {
+            crc = static_cast<std::uint16_t>((crc >> 8) ^ table_[(crc ^ byte) & 0xFF]);
+        }
+        return crc;
+    }
+
+private:
+    std::array<std::uint16_t, 256> table_{};
+};
+
+void throw_if_unreadable(const FileCursor& cursor) {
+    if (cursor.failed) {
+        throw SourceError(std::string("cannot read the archive: ") + std::strerror(cursor.error));
+    }
+}
+
+void read_member(LHAReader* reader, const LHAFileHeader& header, MemberCollector& members,
+                 const Crc16& crc16, const FileCursor& cursor) {
+    std::array<std::uint8_t, kBlockBytes> expanded;
+    std::uint16_t crc = 0;
+    for (;;) {
+        const std::size_t got = lha_reader_read(reader, expanded.data(), expanded.size());
+        throw_if_unreadable(cursor);
+        if (got == 0) break;
+        const auto run = std::span(expanded).first(got);
+        members.append(run);
+        crc = crc16.update(crc, run);
+    }
+    if (members.current_size() != header.length) {
+        refuse_member(members.current_name(), "damaged: only " + std::to_string(members.current_size()) +
+                                                  " of its " + std::to_string(header.length) +
+                                                  " bytes could be read");
+    }
+    if (crc != header.crc) refuse_member(members.current_name(), "damaged: its CRC does not match");
+}
+
+// After the last member: the end of the file, or an end mark (a zero byte).
+bool ends_at(const FileCursor& cursor, std::int64_t position) {
+    if (position >= cursor.size) return true;
+    std::uint8_t byte = 1;
+    return ::pread(cursor.fd, &byte, 1, position) == 1 && byte == 0;
+}
+
+std::string with_slashes(const std::uint8_t* bytes, std::size_t length) {
+    std::string name(reinterpret_cast<const char*>(bytes), length);
+    for (char& c : name) {
+        if (c == '\\' || static_cast<unsigned char>(c) == 0xFF) c = '/';
+    }
+    return name;
+}
+
+// The member's path as the archive spells it, from the header's own bytes: the library
+// lower-cases names for Unix, and the listing shows them as stored. Level 0 keeps the whole path
+// in the name field; levels 1 and 2 keep the name (level 1 also in the name field) and the folder
+// in extended headers (1 and 2; each starts with its type and ends with the size of the next).
+// Where the header holds no name of its own the library's stands.
+std::string stored_name(const LHAFileHeader& header) {
+    const std::uint8_t* raw = header.raw_data;
+    const std::size_t size = header.raw_data_len;
+    std::string folder;
+    std::string file;
+    constexpr std::size_t kNameAt = 22;
+    std::size_t next = 0;  // where the size of the first extended header stands
+    if (header.header_level <= 1 && size > kNameAt && kNameAt + raw[kNameAt - 1] <= size) {
+        file = with_slashes(raw + kNameAt, raw[kNameAt - 1]);
+        if (header.header_level == 1) next = static_cast<std::size_t>(raw[0]);
+    } else if (header.header_level == 2) {
+        next = 24;
+    }
+    while (next != 0 && next + 2 <= size) {
+        const std::size_t length = raw[next] | raw[next + 1] << 8;
+        const std::size_t at = next + 2;
+        if (length < 3 || at + length > size) break;
+        if (raw[at] == 1) file = with_slashes(raw + at + 1, length - 3);
+        if (raw[at] == 2) folder = with_slashes(raw + at + 1, length - 3);
+        next = at + length - 2;
+    }
+    if (file.empty() && folder.empty()) {
+        return std::string(header.path != nullptr ? header.path : "") +
+               (header.filename != nullptr ? header.filename : "");
+    }
+    if (!folder.empty() && !folder.ends_with('/')) folder += '/';
+    return folder + file;
+}
+
+std::string method_of(const LHAFileHeader& header) {
+    return std::string(header.compress_method, strnlen(header.compress_method, 5));
+}
+
+}  // namespace
+
+std::vector<MemoryIssueSource::File> read_lha_members(int fd, std::int64_t size) {
+    FileCursor cursor{fd, size, 0, false, 0};
+    std::unique_ptr<LHAInputStream, StreamFree> stream(lha_input_stream_new(&kStreamType, &cursor));
+    if (!stream) throw SourceError("out of memory opening the archive");
+    std::unique_ptr<LHAReader, ReaderFree> reader(lha_reader_new(stream.get()));
+    if (!reader) throw SourceError("out of memory opening the archive");
+    lha_reader_set_dir_policy(reader.get(), LHA_READER_DIR_PLAIN);
+
+    const Crc16 crc16;
+    MemberCollector members;
+    std::int64_t member_start = 0;
+    for (;;) {
+        const LHAFileHeader* header = lha_reader_next_file(reader.get());
+        throw_if_unreadable(cursor);
+        if (header == nullptr) {
+            if (ends_at(cursor, member_start)) break;
+            throw SourceError("damaged LHA archive: no readable header at byte " +
+                              std::to_string(member_start));
+        }
+        member_start += static_cast<std::int64_t>(header->raw_data_len + header->compressed_length);
+        std::string name = checked_member_name(stored_name(*header));
+        const std::string method = method_of(*header);
+        if (method == LHA_COMPRESS_TYPE_DIR) continue;  // a folder or a link: no file to read
+        members.begin(std::move(name), header->length);
+        if (lha_decoder_for_name(const_cast<char*>(method.c_str())) == nullptr) {
+            refuse_member(members.current_name(),
+                          "compressed by " + method + ", a method the program does not read");
+        }
+        read_member(reader.get(), *header, members, crc16, cursor);
+    }
+    return members.take();
+}
+
+}  // namespace vortlen

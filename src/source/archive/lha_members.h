@@ -1,0 +1,15 @@
+// The members of an LHA (LZH) archive (through liblhasa).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "source/memory_source.h"
+
+namespace vortlen {
+
+// Every regular file of the LHA archive on `fd`, whose length is `size`; read with pread, so
+// the descriptor's offset stays where it is.
+std::vector<MemoryIssueSource::File> read_lha_members(int fd, std::int64_t size);
+
+}  // namespace vortlen

@@ -1,0 +1,89 @@
+#include "source/archive/member_rules.h"
+
+#include <cstdio>
+
+#include "source/archive/archive_members.h"
+#include "source/source_error.h"
+
+namespace vortlen {
+
+namespace {
+
+constexpr std::uint64_t kMiB = 1024 * 1024;
+
+bool is_drive_letter(std::string_view name) {
+    return name.size() >= 2 && name[1] == ':' &&
+           ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
+}
+
+}  // namespace
+
+std::string printable_member_name(std::string_view raw) {
+    std::string shown;
+    for (const char c : raw) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+            shown += escaped;
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
+void refuse_member(std::string_view name, std::string_view what) {
+    throw SourceError("member " + printable_member_name(name) + ": " + std::string(what));
+}
+
+std::string checked_member_name(std::string_view raw) {
+    std::string slashed(raw);
+    for (char& c : slashed) {
+        if (c == '\\') c = '/';
+    }
+    if (slashed.starts_with('/') || is_drive_letter(slashed)) {
+        refuse_member(slashed, "name is absolute");
+    }
+    std::string path;
+    std::size_t start = 0;
+    while (start <= slashed.size()) {
+        std::size_t end = slashed.find('/', start);
+        if (end == std::string::npos) end = slashed.size();
+        const std::string_view step = std::string_view(slashed).substr(start, end - start);
+        if (step == "..") refuse_member(slashed, "name leads outside the archive");
+        if (!step.empty() && step != ".") {
+            if (!path.empty()) path += '/';
+            path += step;
+        }
+        start = end + 1;
+    }
+    return path;
+}
+
+void MemberCollector::check_fits(std::uint64_t size) const {
+    if (size > kMaxArchiveMemberBytes) {
+        refuse_member(current_name(), "larger than " + std::to_string(kMaxArchiveMemberBytes / kMiB) +
+                                          " MiB");
+    }
+    if (total_ - current_size() + size > kMaxArchiveTotalBytes) {
+        refuse_member(current_name(), "the archive's files come to more than " +
+                                          std::to_string(kMaxArchiveTotalBytes / kMiB) +
+                                          " MiB in all");
+    }
+}
+
+void MemberCollector::begin(std::string name, std::uint64_t declared_size) {
+    if (name.empty()) throw SourceError("a file of the archive has no name");
+    files_.push_back(MemoryIssueSource::File{std::move(name), {}});
+    check_fits(declared_size);
+}
+
+void MemberCollector::append(std::span<const std::uint8_t> bytes) {
+    check_fits(current_size() + bytes.size());
+    std::vector<std::uint8_t>& held = files_.back().bytes;
+    held.insert(held.end(), bytes.begin(), bytes.end());
+    total_ += bytes.size();
+}
+
+}  // namespace vortlen

@@ -1,0 +1,53 @@
+// What every archive reader checks of its members, whatever the format: the names, and the
+// bounds on what is held in memory.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "source/memory_source.h"
+
+namespace vortlen {
+
+// All the members of one archive together: enough for any issue many times over, and small
+// enough that a thousand members just under the per-member bound cannot exhaust the machine.
+inline constexpr std::uint64_t kMaxArchiveTotalBytes = 256ull * 1024 * 1024;
+
+// A member's name as the archive stores it, for a message: bytes that would act on a terminal
+// shown as \xNN.
+std::string printable_member_name(std::string_view raw);
+
+// The member's path with "/" between folders (a DOS archive's backslashes turned), without
+// empty or "." steps; empty when nothing is left. Throws SourceError when the name is absolute
+// (a leading "/" or a drive letter) or a step is "..".
+std::string checked_member_name(std::string_view raw);
+
+// The regular files of one archive, gathered within the bounds. Each file is added byte run by
+// byte run as it is expanded, so a member that expands without end is stopped at the bound
+// whatever its header says.
+class MemberCollector {
+public:
+    // Starts the next file (refused when it has no name); `declared_size` is what its header says (0 when it says nothing),
+    // checked first so that a header claiming too much is refused before any expansion. Only
+    // the bytes appended count after that: a header may lie either way.
+    void begin(std::string name, std::uint64_t declared_size);
+    void append(std::span<const std::uint8_t> bytes);
+    std::uint64_t current_size() const { return files_.back().bytes.size(); }
+    const std::string& current_name() const { return files_.back().name; }
+    std::vector<MemoryIssueSource::File> take() { return std::move(files_); }
+
+private:
+    void check_fits(std::uint64_t size) const;
+
+    std::vector<MemoryIssueSource::File> files_;
+    std::uint64_t total_ = 0;
+};
+
+// "member NAME: what" as the SourceError of a member.
+[[noreturn]] void refuse_member(std::string_view name, std::string_view what);
+
+}  // namespace vortlen
