@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The sample issue in samples/issue: its tools still make exactly the committed bytes, it still
-# shows what it is there to show, and every entry of its index opens through vortlen-shot.
+# The sample issue in samples/issue and its archive samples/issue12.zip: their tools still make
+# exactly the committed bytes, the issue still shows what it is there to show, and every entry of
+# its index opens through vortlen-shot.
 # Called as: bash sample_issue.sh BUILD_DIR SOURCE_DIR
 set -u
 
@@ -8,7 +9,7 @@ build_dir=$(cd "$1" && pwd)
 source_dir=$(cd "$2" && pwd)
 sample="$source_dir/samples/issue"
 shot="$build_dir/vortlen-shot"
-for tool in make_picture make_sample_text vortlen-shot; do
+for tool in make_picture make_sample_text make_zip vortlen-shot; do
     [ -x "$build_dir/$tool" ] || { echo "no $tool in $build_dir"; exit 1; }
 done
 
@@ -29,6 +30,11 @@ for file in "$sample"/*; do
     name=$(basename "$file")
     cmp -s "$file" "$work/made/$name" || fail "$name differs from what the tools make"
 done
+
+# samples/issue12.zip is the issue as make_zip writes it (the same bytes on every run).
+"$build_dir/make_zip" "$work/issue12.zip" "$sample" || fail "make_zip failed"
+cmp -s "$source_dir/samples/issue12.zip" "$work/issue12.zip" ||
+    fail "samples/issue12.zip differs from what make_zip makes of samples/issue"
 
 # --- What the issue is there to show --------------------------------------------------------
 lines_of() { tr -d '\032' <"$1" | sed 's/\r$//' | tr '\r' '\n'; }
