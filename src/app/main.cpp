@@ -1,17 +1,16 @@
 // vortlen: reads the magazine issue in the current directory: in a window where a graphical
 // display can be opened, else in the terminal it is started from.
 #include <cstdio>
+#include <exception>
 
 #include "app/window_loader.h"
 #include "console/console.h"
 #include "host/terminal/terminal_host.h"
 #include "reader/reader.h"
 
-int main(int argc, char**) {
-    if (argc > 1) {
-        std::fputs("usage: vortlen  (no arguments: run it in the directory of an issue)\n", stderr);
-        return 2;
-    }
+namespace {
+
+int read_issue() {
     if (auto window = vortlen::open_window_host()) {
         return vortlen::run_program(*window, vortlen::run_reader, stderr);
     }
@@ -22,4 +21,22 @@ int main(int argc, char**) {
         std::fprintf(stderr, "vortlen: %s\n", error.what());
         return 1;
     }
+}
+
+}  // namespace
+
+int main(int argc, char**) {
+    if (argc > 1) {
+        std::fputs("usage: vortlen  (no arguments: run it in the directory of an issue)\n", stderr);
+        return 2;
+    }
+    // Whatever a host throws, run_program has had the display restored before it comes here.
+    try {
+        return read_issue();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "vortlen: %s\n", error.what());
+    } catch (...) {
+        std::fputs("vortlen: ended by an unexpected error\n", stderr);
+    }
+    return 1;
 }

@@ -1,5 +1,6 @@
 #include "console/console.h"
 
+#include <exception>
 #include <optional>
 
 #include "console/files.h"
@@ -73,9 +74,30 @@ std::string report_line(const FatalError& error) {
     return line;
 }
 
+namespace {
+
+// One of the waits of the program's end. A host may cut it short with ProgramExit (a signal):
+// its status then replaces `status`, and the end waits for nothing more. Anything else a host
+// throws is kept in `failure`, if nothing was kept before, so that restore() still comes.
+// True when the end may go on waiting.
+bool end_wait(const std::function<void()>& wait, int& status, std::exception_ptr& failure) {
+    try {
+        wait();
+        return true;
+    } catch (const ProgramExit& exit) {
+        status = exit.status;
+    } catch (...) {
+        if (!failure) failure = std::current_exception();
+    }
+    return false;
+}
+
+}  // namespace
+
 int run_program(Host& host, const std::function<void(Console&)>& body, std::FILE* report) {
     Console console(host);
     std::optional<FatalError> fatal;
+    std::exception_ptr failure;  // anything else that ended the body: thrown on after restore()
     int status = 0;
     try {
         body(console);
@@ -85,16 +107,23 @@ int run_program(Host& host, const std::function<void(Console&)>& body, std::FILE
         fatal = error;
         console.print_fatal_report(error);
         status = 1;
+    } catch (...) {
+        failure = std::current_exception();
+        status = 1;
     }
-    // The end of the program, in its order: the tones finish, the files close, the display goes
-    // back to the way it was found. Only then is the report written, where the user can read it.
-    host.finish_tones();
+    // The end of the program, in its order: the tones finish, the files close, a fatal report
+    // stays in view where the host must keep it, the display goes back to the way it was found.
+    // Only then is the report written, where the user can read it.
+    const Bitmap& screen = console.screen().bitmap();
+    const bool waits = end_wait([&] { host.finish_tones(); }, status, failure);
     console.close_all_files();
-    host.restore(console.screen().bitmap());
+    if (fatal && waits) end_wait([&] { host.hold_report(screen); }, status, failure);
+    host.restore(screen);
     if (fatal && report != nullptr) {
         std::fprintf(report, "%s\n", report_line(*fatal).c_str());
         std::fflush(report);
     }
+    if (failure) std::rethrow_exception(failure);
     return status;
 }
 

@@ -87,10 +87,13 @@ private:
 };
 
 // Runs `body` on a console over `host` and ends the program the one way it ends: for a fatal
-// error the report is printed on the screen first; then the tones finish, files close and the
-// host restores the display. After a fatal error the report's line goes to `report` (standard
-// error in the programs). Returns the exit status: 0 after the quit key, 1 after a fatal error,
-// or the status a host ended with.
+// error the report is printed on the screen first; then the tones finish, files close, the host
+// holds the report in view where it must, and the host restores the display. After a fatal
+// error the report's line goes to `report` (standard error in the programs). Returns the exit
+// status: 0 after the quit key, 1 after a fatal error, or the status a host ended with (a
+// signal during the end's waits included). Any other exception (a host's own failure, the
+// headless host out of keys) ends the program the same way, the display restored, and is then
+// thrown on to the caller.
 int run_program(Host& host, const std::function<void(Console&)>& body, std::FILE* report);
 
 // "Error 53 at pgm-ctr: 12 (file not found: INDEX.DOC)"

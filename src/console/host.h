@@ -7,10 +7,15 @@
 //   - wait() presents `screen`, then blocks until a key arrives, using no processor time.
 //   - tone() queues one tone of about 800 Hz lasting a quarter second; it blocks only while 32
 //     tones are already queued. finish_tones() blocks until every queued tone has played.
-//   - restore() is called exactly once, last, with the final screen: the host gives the display
-//     back as it found it. Nothing is called after it.
+//   - hold_report() is called after a fatal error, with its report on `screen`, once the tones
+//     have finished and the files are closed: a host whose display vanishes at restore() (a
+//     window) keeps the report in view until the user has seen it. Most hosts do nothing.
+//   - restore() is called exactly once, last, with the final screen, however the program ends
+//     (an exception from a host included): the host gives the display back as it found it.
+//     Nothing is called after it.
 // A host may end the program on its own (a closed window, a signal) by throwing ProgramExit
-// from poll() or wait().
+// from poll(), wait() and tone(), and also from finish_tones() and hold_report(), the waits of
+// the program's end: a signal then cuts the end short, and its status is the program's.
 #pragma once
 
 #include <optional>
@@ -28,6 +33,7 @@ public:
     virtual Key wait(const Bitmap& screen) = 0;
     virtual void tone() = 0;
     virtual void finish_tones() = 0;
+    virtual void hold_report(const Bitmap& /*screen*/) {}
     virtual void restore(const Bitmap& screen) = 0;
 };
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 
 #include "console/font.h"
@@ -102,6 +103,95 @@ TEST(RunProgram, AHostEndingTheProgramGivesItsStatus) {
     const int status = run_program(host, [](Console&) { throw ProgramExit{130}; }, nullptr);
     EXPECT_EQ(status, 130);
     EXPECT_TRUE(host.restored_screen().has_value());
+}
+
+// A host that notes the calls of the program's end, and throws from the one named `throw_from`.
+class EndingHost : public ScriptedHost {
+public:
+    std::string calls;
+    std::string throw_from;
+    int exit_status = 0;  // thrown as ProgramExit from `throw_from`; 0 throws a runtime_error
+
+    void finish_tones() override { note("finish "); }
+    void hold_report(const Bitmap& screen) override {
+        held_screen = screen;
+        note("hold ");
+    }
+    void restore(const Bitmap& screen) override {
+        calls += "restore";
+        ScriptedHost::restore(screen);
+    }
+    std::optional<Bitmap> held_screen;
+
+private:
+    void note(const std::string& call) {
+        calls += call;
+        if (call != throw_from + " ") return;
+        if (exit_status != 0) throw ProgramExit{exit_status};
+        throw std::runtime_error("the host failed");
+    }
+};
+
+void fail_to_open(Console& console) { console.open_for_reading("INDEX.DOC", 12); }
+
+TEST(RunProgram, OnlyAFatalReportIsHeldInViewBeforeTheDisplayIsRestored) {
+    EndingHost quitting;
+    EXPECT_EQ(run_program(quitting, [](Console& console) { console.end_program(); }, nullptr), 0);
+    EXPECT_EQ(quitting.calls, "finish restore");
+
+    EndingHost failing;
+    std::FILE* report = std::tmpfile();
+    EXPECT_EQ(run_program(failing, fail_to_open, report), 1);
+    EXPECT_EQ(failing.calls, "finish hold restore");
+    ASSERT_TRUE(failing.held_screen.has_value());
+    EXPECT_EQ(row_text(*failing.held_screen, 2, 1, 25), "Error 53  at pgm-ctr: 12 ");
+    EXPECT_EQ(contents(report), "Error 53 at pgm-ctr: 12 (file not found: INDEX.DOC)\n");
+    std::fclose(report);
+}
+
+TEST(RunProgram, ASignalDuringTheEndsWaitsGivesItsStatusAndCutsThemShort) {
+    EndingHost in_tones;
+    in_tones.throw_from = "finish";
+    in_tones.exit_status = 143;
+    EXPECT_EQ(run_program(in_tones, fail_to_open, nullptr), 143);
+    EXPECT_EQ(in_tones.calls, "finish restore");
+
+    EndingHost in_hold;
+    in_hold.throw_from = "hold";
+    in_hold.exit_status = 130;
+    std::FILE* report = std::tmpfile();
+    EXPECT_EQ(run_program(in_hold, fail_to_open, report), 130);
+    EXPECT_EQ(in_hold.calls, "finish hold restore");
+    EXPECT_EQ(contents(report), "Error 53 at pgm-ctr: 12 (file not found: INDEX.DOC)\n");
+    std::fclose(report);
+}
+
+TEST(RunProgram, AnyOtherExceptionRestoresTheDisplayAndIsThrownOn) {
+    EndingHost body_fails;
+    std::FILE* report = std::tmpfile();
+    EXPECT_THROW(run_program(
+                     body_fails,
+                     [](Console& console) {
+                         console.print("drawn");
+                         throw std::runtime_error("the host failed");
+                     },
+                     report),
+                 std::runtime_error);
+    EXPECT_EQ(body_fails.calls, "finish restore");
+    ASSERT_TRUE(body_fails.restored_screen().has_value());
+    EXPECT_EQ(row_text(*body_fails.restored_screen(), 1, 1, 5), "drawn");
+    EXPECT_EQ(contents(report), "");
+    std::fclose(report);
+
+    ScriptedHost out_of_keys;  // its wait() throws a type of its own, no std::exception
+    EXPECT_THROW(run_program(out_of_keys, [](Console& console) { console.wait_key(); }, nullptr),
+                 NoKeysLeft);
+    EXPECT_TRUE(out_of_keys.restored_screen().has_value());
+
+    EndingHost tones_fail;
+    tones_fail.throw_from = "finish";
+    EXPECT_THROW(run_program(tones_fail, fail_to_open, nullptr), std::runtime_error);
+    EXPECT_EQ(tones_fail.calls, "finish restore");
 }
 
 TEST(ReportLine, KeepsTheReportsWordsWithSingleBlanks) {
