@@ -1,5 +1,3 @@
-#include "source/disk/image_format.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,6 +6,7 @@
 #include <vector>
 
 #include "source/disk/crc16.h"
+#include "source/disk/image_format.h"
 #include "source/source_error.h"
 
 namespace vortlen::disk {
@@ -148,8 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
     Sectors, Jv1Unwritable,
     testing::Values(Unwritable{"DoubleDensity", {0, 0, 0, Density::double_}},
                     Unwritable{"Size128", {0, 0, 0, Density::single, 128}},
-                    Unwritable{"Number10", {0, 0, 10}},
-                    Unwritable{"SecondSide", {0, 1, 0}},
+                    Unwritable{"Number10", {0, 0, 10}}, Unwritable{"SecondSide", {0, 1, 0}},
                     Unwritable{"CrcError", {0, 0, 0, Density::single, 256, 0xFB, true}},
                     Unwritable{"DeletedMarkOffDirectory", {0, 0, 0, Density::single, 256, 0xF8}},
                     Unwritable{"NormalMarkOnDirectory", {17, 0, 0}}),
@@ -198,8 +196,8 @@ TEST(Jv3, WritesAndReadsBackSidesDensitiesSizesMarksAndCrcErrors) {
     EXPECT_EQ(image[7 * 3], 2);
     EXPECT_EQ(image[7 * 3 + 1], 17);
     EXPECT_EQ(image[7 * 3 + 2], 0x80 | 0x20 | 0x10 | 0x03);
-    EXPECT_EQ(image[8 * 3], 0xFF);     // the headers left over are free
-    EXPECT_EQ(image[8703], 0xFF);      // writable
+    EXPECT_EQ(image[8 * 3], 0xFF);  // the headers left over are free
+    EXPECT_EQ(image[8703], 0xFF);   // writable
     EXPECT_EQ(write_jv3(map, {.write_protected = true})[8703], 0x00);
 
     ASSERT_EQ(detect_image_format(image), ImageFormat::jv3);
@@ -250,18 +248,161 @@ TEST(Jv3, SkipsTheSpaceAFreeHeaderKeeps) {
 
 TEST(Jv3, LeavesOutASectorCutOffByTheEndOfTheFileAndAShortNonIbmOne) {
     // The third sector made 256 bytes long, 128 more than the file holds.
-    const SectorMap cut = load_image(with_byte(jv3_with_free_header_between(), 2 * 3 + 2, 0x00),
-                                     ImageFormat::jv3);
+    const SectorMap cut =
+        load_image(with_byte(jv3_with_free_header_between(), 2 * 3 + 2, 0x00), ImageFormat::jv3);
     EXPECT_NE(cut.find(5, 0, 0), nullptr);
     EXPECT_EQ(cut.find(5, 0, 1), nullptr);
-    const SectorMap non_ibm = load_image(
-        with_byte(jv3_with_free_header_between(), 0 * 3 + 2, 0x04), ImageFormat::jv3);
+    const SectorMap non_ibm =
+        load_image(with_byte(jv3_with_free_header_between(), 0 * 3 + 2, 0x04), ImageFormat::jv3);
     EXPECT_EQ(non_ibm.find(5, 0, 0), nullptr);
     ASSERT_NE(non_ibm.find(5, 0, 1), nullptr);
     EXPECT_EQ(non_ibm.find(5, 0, 1)->data[0], 0x33);
 }
 
+// --- DMK ------------------------------------------------------------------------------------
+
+constexpr std::size_t kDmkHeader = 16;
+
+std::size_t dmk_track_length(const Bytes& image) { return image[2] | image[3] << 8; }
+
+// Where in `image` the ID field of the `index`-th sector of the `track`-th track starts.
+std::size_t dmk_id_at(const Bytes& image, std::size_t track, std::size_t index) {
+    const std::size_t start = kDmkHeader + track * dmk_track_length(image);
+    return start + ((image[start + index * 2] | image[start + index * 2 + 1] << 8) & 0x3FFF);
+}
+
+// `image` with the `index`-th sector of the first track's ID byte `field` (1 cylinder, 2 side,
+// 3 sector, 4 size code) set to `value` and its CRC made good again; single-byte fields only.
+Bytes with_id_byte(Bytes image, std::size_t index, std::size_t field, std::uint8_t value,
+                   bool double_density) {
+    const std::size_t at = dmk_id_at(image, 0, index);
+    image[at + field] = value;
+    const std::uint16_t crc =
+        crc16(double_density ? kCrcAfterSync : kCrcPreset, std::span(image).subspan(at, 5));
+    image[at + 5] = static_cast<std::uint8_t>(crc >> 8);
+    image[at + 6] = static_cast<std::uint8_t>(crc);
+    return image;
+}
+
+struct DmkCase {
+    const char* name;
+    DmkOptions options;
+    bool one_side;
+};
+
+class DmkRoundTrip : public testing::TestWithParam<DmkCase> {};
+
+TEST_P(DmkRoundTrip, ReadsBackSidesDensitiesSizesMarksAndCrcErrors) {
+    std::vector<Spec> specs = mixed_specs();
+    if (GetParam().one_side) {
+        std::erase_if(specs, [](const Spec& spec) { return spec.side == 1; });
+    }
+    const SectorMap map = make_map(specs);
+    const Bytes image = write_dmk(map, GetParam().options);
+    const DmkOptions& options = GetParam().options;
+    EXPECT_EQ(image[0], options.write_protected ? 0xFF : 0x00);
+    EXPECT_EQ(image[1], 3);
+    EXPECT_EQ(image[4],
+              (GetParam().one_side ? 0x10 : 0) | (options.single_density_once ? 0x40 : 0));
+    const std::size_t sides = GetParam().one_side ? 1 : 2;
+    EXPECT_EQ(image.size(), kDmkHeader + 3 * sides * dmk_track_length(image));
+
+    ASSERT_EQ(detect_image_format(image), ImageFormat::dmk);
+    expect_same_sectors(map, load_image(image, ImageFormat::dmk));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, DmkRoundTrip,
+    testing::Values(DmkCase{"SingleDensityDoubled", {}, false},
+                    DmkCase{"SingleDensityOnce", {.single_density_once = true}, false},
+                    DmkCase{"OneSideWriteProtected", {.write_protected = true}, true},
+                    DmkCase{"LongTracks", {.track_length = 0x2940}, false}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST(Dmk, StoresSingleDensityBytesTwiceUnlessToldOnce) {
+    const SectorMap map = make_map({{0, 0, 3}, {0, 0, 4, Density::double_}});
+    const Bytes doubled = write_dmk(map);
+    const std::size_t sd = dmk_id_at(doubled, 0, 0);
+    EXPECT_EQ(Bytes(doubled.begin() + sd, doubled.begin() + sd + 8),
+              (Bytes{0xFE, 0xFE, 0, 0, 0, 0, 3, 3}));
+    const std::size_t dd = dmk_id_at(doubled, 0, 1);
+    EXPECT_EQ(doubled[kDmkHeader + 3] & 0x80, 0x80);  // the second pointer: double density
+    EXPECT_EQ(Bytes(doubled.begin() + dd - 3, doubled.begin() + dd + 5),
+              (Bytes{0xA1, 0xA1, 0xA1, 0xFE, 0, 0, 4, 1}));
+    const Bytes once = write_dmk(map, {.single_density_once = true});
+    const std::size_t sd_once = dmk_id_at(once, 0, 0);
+    EXPECT_EQ(Bytes(once.begin() + sd_once, once.begin() + sd_once + 5), (Bytes{0xFE, 0, 0, 3, 1}));
+}
+
+TEST(Dmk, MarksASectorWhoseDataOrIdFieldFailsItsCrc) {
+    const SectorMap map = make_map({{0, 0, 1, Density::double_}, {0, 0, 2}});
+    const Bytes image = write_dmk(map, {.single_density_once = true});
+    Bytes data_damaged = image;
+    data_damaged[dmk_id_at(image, 0, 0) + 7 + 37 + 1 + 100] ^= 0x01;  // gap, mark, byte 100
+    const SectorMap loaded = load_image(data_damaged, ImageFormat::dmk);
+    EXPECT_TRUE(loaded.find(0, 0, 1)->crc_error);
+    EXPECT_FALSE(loaded.find(0, 0, 2)->crc_error);
+    Bytes id_damaged = image;
+    id_damaged[dmk_id_at(image, 0, 1) + 1] = 7;  // the ID's cylinder, its CRC left as it was
+    EXPECT_TRUE(load_image(id_damaged, ImageFormat::dmk).find(0, 0, 2)->crc_error);
+    EXPECT_EQ(load_image(id_damaged, ImageFormat::dmk).find(0, 0, 2)->id_cylinder, 7);
+}
+
+TEST(Dmk, ReadsOnlyTheSizeCodesTwoLowBitsAsTheControllerDoes) {
+    const Bytes image = write_dmk(make_map({{0, 0, 1, Density::double_}}));
+    const SectorMap loaded = load_image(with_id_byte(image, 0, 4, 0xFD, true), ImageFormat::dmk);
+    ASSERT_NE(loaded.find(0, 0, 1), nullptr);
+    EXPECT_EQ(loaded.find(0, 0, 1)->data.size(), 256u);
+    EXPECT_FALSE(loaded.find(0, 0, 1)->crc_error);
+}
+
+TEST(Dmk, LeavesOutASectorWithoutADataMarkOrWhoseDataRunsOffTheTrack) {
+    const SectorMap map = make_map({{0, 0, 1}, {0, 0, 2}, {0, 0, 3}});
+    const Bytes image = write_dmk(map, {.single_density_once = true});
+    Bytes no_mark = image;
+    no_mark[dmk_id_at(image, 0, 1) + 7 + 17] = 0x00;  // the second sector's data mark
+    const SectorMap without_mark = load_image(no_mark, ImageFormat::dmk);
+    EXPECT_EQ(without_mark.track(0, 0).size(), 2u);
+    EXPECT_EQ(without_mark.find(0, 0, 2), nullptr);
+
+    // The last sector of a track cut to its sectors' length, made to claim 1,024 bytes.
+    const std::size_t length = dmk_id_at(image, 0, 2) - kDmkHeader + 7 + 17 + 1 + 256 + 2 + 16;
+    const Bytes tight = write_dmk(map, {.single_density_once = true, .track_length = int(length)});
+    ASSERT_NE(load_image(tight, ImageFormat::dmk).find(0, 0, 3), nullptr);
+    const SectorMap cut = load_image(with_id_byte(tight, 2, 4, 3, false), ImageFormat::dmk);
+    EXPECT_EQ(cut.track(0, 0).size(), 2u);
+    EXPECT_EQ(cut.find(0, 0, 3), nullptr);
+}
+
+TEST(Dmk, RefusesToWriteWhatItCannotHold) {
+    EXPECT_THROW(write_dmk(make_map({{0, 0, 1, Density::single, 256, 0xFC}})),
+                 std::invalid_argument);
+    EXPECT_THROW(write_dmk(make_map({{0, 0, 1, Density::single, 300}})), std::invalid_argument);
+    std::vector<Spec> many;
+    for (int number = 0; number < 65; ++number)
+        many.push_back({0, 0, number, Density::double_, 128});
+    EXPECT_THROW(write_dmk(make_map(many)), std::invalid_argument);
+    EXPECT_THROW(write_dmk(make_map({{0, 0, 1}}), {.track_length = 300}), std::invalid_argument);
+}
+
 // --- Damaged and hostile images ---------------------------------------------------------------
+
+Bytes small_dmk() { return write_dmk(make_map({{0, 0, 1}, {1, 0, 1, Density::double_}})); }
+
+Bytes with_pointer(Bytes image, std::uint16_t pointer) {
+    image[kDmkHeader + 2] = static_cast<std::uint8_t>(pointer);  // the first track's second
+    image[kDmkHeader + 3] = static_cast<std::uint8_t>(pointer >> 8);
+    return image;
+}
+
+Bytes dmk_of_97_tracks() {
+    Bytes image(kDmkHeader + 97 * 256, 0);
+    image[1] = 97;
+    image[2] = 0;
+    image[3] = 1;  // 256-byte tracks
+    image[4] = 0x10;
+    return image;
+}
 
 struct Damaged {
     const char* name;
@@ -276,6 +417,19 @@ std::vector<Damaged> damaged() {
         {"Jv3AllHeadersFree", Bytes(8704 + 4096, 0xFF), ImageFormat::jv3},
         {"Jv3SectorOnCylinder96", with_byte(jv3_with_free_header_between(), 0, 96),
          ImageFormat::jv3},
+        {"DmkHeaderCutShort", truncated(small_dmk(), 10), ImageFormat::dmk},
+        {"DmkTrackLengthZero", with_byte(with_byte(small_dmk(), 2, 0), 3, 0), ImageFormat::dmk},
+        {"DmkTrackLengthOfTheTableAlone", with_byte(with_byte(small_dmk(), 2, 0x80), 3, 0),
+         ImageFormat::dmk},
+        {"DmkTrackLengthHuge", with_byte(with_byte(small_dmk(), 2, 0xFF), 3, 0xFF),
+         ImageFormat::dmk},
+        {"DmkShorterThanItsTracks", truncated(small_dmk(), small_dmk().size() - 1),
+         ImageFormat::dmk},
+        {"DmkNoTracks", with_byte(small_dmk(), 1, 0), ImageFormat::dmk},
+        {"DmkMoreTracksThanCylinders", dmk_of_97_tracks(), ImageFormat::dmk},
+        {"DmkPointerPastItsTrack", with_pointer(small_dmk(), 0x1900), ImageFormat::dmk},
+        {"DmkPointerIntoItsTable", with_pointer(small_dmk(), 0x8010), ImageFormat::dmk},
+        {"DmkRealDrive", with_byte(with_byte(small_dmk(), 12, 0x78), 15, 0x12), ImageFormat::dmk},
     };
 }
 
@@ -286,8 +440,7 @@ TEST_P(DamagedImage, IsRefusedWithAClearError) {
         load_image(GetParam().bytes, GetParam().format);
         FAIL() << "loaded";
     } catch (const SourceError& error) {
-        EXPECT_NE(std::string(error.what()).find(format_name(GetParam().format)),
-                  std::string::npos)
+        EXPECT_NE(std::string(error.what()).find(format_name(GetParam().format)), std::string::npos)
             << error.what();
     }
 }
@@ -343,9 +496,11 @@ std::vector<Sample> samples() {
         {"Jv3", write_jv3(make_map(mixed_specs())), ImageFormat::jv3},
         {"Jv3WriteProtectByteNeitherFFhNor00h",
          with_byte(write_jv3(make_map(mixed_specs())), 8703, 0x01), std::nullopt},
-        {"Jv3SectorsPastTheEnd", truncated(write_jv3(make_map(mixed_specs())), 9000),
-         std::nullopt},
+        {"Jv3SectorsPastTheEnd", truncated(write_jv3(make_map(mixed_specs())), 9000), std::nullopt},
         {"Jv3AllHeadersFree", Bytes(8704 + 4096, 0xFF), std::nullopt},
+        {"Dmk", small_dmk(), ImageFormat::dmk},
+        {"DmkReservedWordSet", with_byte(small_dmk(), 13, 0x01), std::nullopt},
+        {"DmkPointerPastItsTrack", with_pointer(small_dmk(), 0x1900), std::nullopt},
     };
 }
 

@@ -22,7 +22,8 @@ std::vector<int> numbers_on(const SectorMap& map, int cylinder, int side) {
 bool same_bytes(std::span<const std::uint8_t> data, const std::vector<std::uint8_t>& image,
                 std::size_t offset) {
     return offset + data.size() <= image.size() &&
-           std::equal(data.begin(), data.end(), image.begin() + static_cast<std::ptrdiff_t>(offset));
+           std::equal(data.begin(), data.end(),
+                      image.begin() + static_cast<std::ptrdiff_t>(offset));
 }
 
 // TRSDOS 2.x, Model I: 35 cylinders of ten 256-byte sectors, 0 to 9 in order; the boot sector
@@ -73,6 +74,35 @@ TEST(RealJv3, UtilityHasEightyInterleavedCylindersAndItsDirectoryMarkedOnSevente
     EXPECT_TRUE(same_bytes(map.find(0, 0, 0)->data, image, 34 * 256));  // the first sector's data
     EXPECT_EQ(map.find(0, 0, 0)->data[2], 17);  // the boot sector's directory cylinder
     EXPECT_TRUE(same_bytes(map.track(79, 0).back().data, image, image.size() - 256));
+}
+
+// NEWDOS/80 on 40 single-density tracks of 6,528 bytes, one side, single-density bytes stored
+// once (options 50h). Ten 256-byte sectors a track, every ID and data CRC good, the data mark
+// 17 bytes after the ID field (18 once, on cylinder 38), the interleave repeating every ten
+// cylinders, and the directory's cylinder 17 marked FAh.
+TEST(RealDmk, Esnd16HasFortySingleDensityTracksAndItsDirectoryMarkedOnSeventeen) {
+    VORTLEN_READ_REAL_DISK("esnd-16.dmk", image);
+    ASSERT_EQ(detect_image_format(image), ImageFormat::dmk);
+    const SectorMap map = load_image(image, ImageFormat::dmk);
+    EXPECT_EQ(map.cylinders(), 40);
+    EXPECT_EQ(map.sides(), 1);
+    EXPECT_EQ(numbers_on(map, 0, 0), (std::vector<int>{4, 9, 0, 5, 1, 6, 2, 7, 3, 8}));
+    EXPECT_EQ(numbers_on(map, 1, 0), (std::vector<int>{7, 3, 8, 4, 9, 0, 5, 1, 6, 2}));
+    EXPECT_EQ(numbers_on(map, 17, 0), (std::vector<int>{8, 4, 9, 0, 5, 1, 6, 2, 7, 3}));
+    for (int cylinder = 0; cylinder < 40; ++cylinder) {
+        EXPECT_EQ(numbers_on(map, cylinder, 0), numbers_on(map, cylinder % 10, 0)) << cylinder;
+        for (const Sector& sector : map.track(cylinder, 0)) {
+            EXPECT_EQ(sector.id_cylinder, cylinder);
+            EXPECT_EQ(sector.id_side, 0);
+            EXPECT_EQ(sector.density, Density::single);
+            EXPECT_EQ(sector.data.size(), 256u);
+            EXPECT_EQ(sector.data_mark, cylinder == 17 ? 0xFA : kNormalDataMark);
+            EXPECT_FALSE(sector.crc_error);
+        }
+    }
+    // The first sector of the first track: its ID field at 90h in the track, its data after
+    // the 7-byte ID field, 17 gap bytes and the mark.
+    EXPECT_TRUE(same_bytes(map.find(0, 0, 4)->data, image, 16 + 0x90 + 7 + 17 + 1));
 }
 
 }  // namespace

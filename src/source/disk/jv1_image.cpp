@@ -20,8 +20,8 @@ std::uint8_t jv1_data_mark(int cylinder) {
 }
 
 void check_writable(int cylinder, const Sector& sector, const std::vector<bool>& seen) {
-    const std::string where = "cylinder " + std::to_string(cylinder) + " sector " +
-                              std::to_string(sector.number);
+    const std::string where =
+        "cylinder " + std::to_string(cylinder) + " sector " + std::to_string(sector.number);
     if (sector.density != Density::single || sector.data.size() != kSectorSize) {
         throw std::invalid_argument("JV1 holds 256-byte single-density sectors only (" + where +
                                     ")");
@@ -31,8 +31,8 @@ void check_writable(int cylinder, const Sector& sector, const std::vector<bool>&
     }
     if (sector.id_cylinder != cylinder || sector.id_side != 0 || sector.crc_error ||
         sector.data_mark != jv1_data_mark(cylinder)) {
-        throw std::invalid_argument("JV1 records no ID fields, CRC errors or data marks (" +
-                                    where + ")");
+        throw std::invalid_argument("JV1 records no ID fields, CRC errors or data marks (" + where +
+                                    ")");
     }
 }
 
@@ -78,9 +78,9 @@ std::vector<std::uint8_t> write_jv1(const SectorMap& map) {
         const std::size_t start = image.size();
         image.resize(start + static_cast<std::size_t>(last + 1) * kSectorSize, kFormatFill);
         for (const Sector& sector : track) {
-            std::copy(sector.data.begin(), sector.data.end(),
-                      image.begin() + static_cast<std::ptrdiff_t>(start + sector.number *
-                                                                               kSectorSize));
+            std::copy(
+                sector.data.begin(), sector.data.end(),
+                image.begin() + static_cast<std::ptrdiff_t>(start + sector.number * kSectorSize));
         }
     }
     return image;

@@ -1,0 +1,328 @@
+// DMK: a 16-byte header, then every track as the controller reads it, each the same length and
+// the sides of a cylinder one after the other.
+//
+//   header  byte 0 write protect (FFh, or 00h), byte 1 tracks, bytes 2-3 track length (little
+//           endian, the pointer table included), byte 4 options: 10h one side only, 40h single
+//           density bytes stored once, 80h the same for every density; bytes 12-15 zero (a
+//           12345678h there names a real drive instead of holding tracks).
+//   track   64 little-endian pointers, ended by a zero one: bits 0-13 the offset in the track of
+//           an ID address mark (FEh), bit 15 set for a double-density sector (bit 14 unused);
+//           then the track's bytes. Unless an option says otherwise, every single-density byte
+//           is stored twice, the pointers giving the first copy.
+//
+// From the ID field on, a sector is read as the controller reads it: the ID field (FEh, cylinder,
+// side, sector, size code, CRC), then the first data mark (F8h to FBh; after A1h in double
+// density) within the bytes the controller waits for one, then the data and its CRC.
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+#include "source/disk/crc16.h"
+#include "source/disk/image_format.h"
+#include "source/disk/image_loaders.h"
+#include "source/source_error.h"
+
+namespace vortlen::disk {
+namespace {
+
+constexpr std::size_t kHeaderBytes = 16;
+constexpr std::size_t kTableBytes = 128;
+constexpr int kPointers = 64;
+constexpr std::size_t kMaxTrackLength = 0x4000;  // what a pointer's 14 bits address
+constexpr std::uint8_t kOneSide = 0x10;
+constexpr std::uint8_t kSingleDensityOnce = 0x40;
+constexpr std::uint8_t kEveryDensityOnce = 0x80;
+constexpr std::uint32_t kRealDrive = 0x12345678;
+constexpr std::uint16_t kDoubleDensityPointer = 0x8000;
+constexpr std::uint16_t kOffsetBits = 0x3FFF;
+constexpr std::uint8_t kIdMark = 0xFE;
+constexpr std::uint8_t kSync = 0xA1;
+constexpr std::size_t kIdFieldBytes = 7;
+// After the ID field's CRC the controller waits this many bytes for the data mark.
+constexpr std::size_t kMarkWindowSingle = 30;
+constexpr std::size_t kMarkWindowDouble = 43;
+
+std::uint32_t little_endian(std::span<const std::uint8_t> bytes, std::size_t at, int count) {
+    std::uint32_t value = 0;
+    for (int i = count - 1; i >= 0; --i)
+        value = value << 8 | bytes[at + static_cast<std::size_t>(i)];
+    return value;
+}
+
+bool is_data_mark(std::uint8_t byte) { return byte >= 0xF8 && byte <= 0xFB; }
+
+struct Geometry {
+    int tracks = 0;
+    int sides = 0;
+    std::size_t track_length = 0;
+    bool single_density_once = false;
+};
+
+// What makes the header impossible, or an empty string with `geometry` filled in.
+std::string header_fault(std::span<const std::uint8_t> image, Geometry& geometry) {
+    if (image.size() < kHeaderBytes) return "cut short in its header";
+    if (image[0] != 0x00 && image[0] != 0xFF) return "with a write-protect byte of neither kind";
+    const std::uint32_t drive = little_endian(image, 12, 4);
+    if (drive == kRealDrive) return "that names a real disk drive instead of holding tracks";
+    if (drive != 0) return "with a header of another kind";
+    geometry.tracks = image[1];
+    geometry.sides = (image[4] & kOneSide) != 0 ? 1 : 2;
+    geometry.track_length = little_endian(image, 2, 2);
+    geometry.single_density_once = (image[4] & (kSingleDensityOnce | kEveryDensityOnce)) != 0;
+    if (geometry.tracks == 0) return "of no tracks";
+    if (geometry.track_length <= kTableBytes || geometry.track_length > kMaxTrackLength) {
+        return "with tracks of " + std::to_string(geometry.track_length) + " bytes";
+    }
+    const std::size_t needed = kHeaderBytes + static_cast<std::size_t>(geometry.tracks) *
+                                                  static_cast<std::size_t>(geometry.sides) *
+                                                  geometry.track_length;
+    if (needed > image.size()) {
+        return "shorter than its " + std::to_string(geometry.tracks) + " tracks";
+    }
+    return {};
+}
+
+// Bytes of one sector's fields: every `step`-th byte of the track from `start`.
+class FieldBytes {
+public:
+    FieldBytes(std::span<const std::uint8_t> track, std::size_t start, std::size_t step)
+        : track_(track), start_(start), step_(step) {}
+    bool has(std::size_t count) const { return start_ + (count - 1) * step_ < track_.size(); }
+    std::uint8_t operator[](std::size_t index) const { return track_[start_ + index * step_]; }
+    std::uint16_t crc(std::uint16_t preset, std::size_t from, std::size_t count) const {
+        if (step_ == 1) return crc16(preset, track_.subspan(start_ + from, count));
+        for (std::size_t i = from; i < from + count; ++i) preset = crc16(preset, (*this)[i]);
+        return preset;
+    }
+    std::uint16_t crc_field(std::size_t at) const {
+        return static_cast<std::uint16_t>((*this)[at] << 8 | (*this)[at + 1]);
+    }
+    std::size_t offset(std::size_t index) const { return start_ + index * step_; }
+    std::size_t step() const { return step_; }
+
+private:
+    std::span<const std::uint8_t> track_;
+    std::size_t start_;
+    std::size_t step_;
+};
+
+// A sector found on the track; its data either in the image or in the track's decoded bytes.
+struct Found {
+    Sector sector;
+    std::size_t data_at;
+    std::size_t size;
+    bool decoded;
+};
+
+// The first data mark after the ID field, within the controller's window; 0 when none.
+std::size_t find_data_mark(const FieldBytes& field, bool double_density) {
+    const std::size_t window = double_density ? kMarkWindowDouble : kMarkWindowSingle;
+    for (std::size_t at = kIdFieldBytes; at < kIdFieldBytes + window && field.has(at + 1); ++at) {
+        if (is_data_mark(field[at]) && (!double_density || field[at - 1] == kSync)) return at;
+    }
+    return 0;
+}
+
+bool read_sector(const FieldBytes& field, bool double_density, std::vector<std::uint8_t>& decoded,
+                 Found& found) {
+    if (!field.has(kIdFieldBytes) || field[0] != kIdMark) return false;
+    const std::uint16_t preset = double_density ? kCrcAfterSync : kCrcPreset;
+    const bool id_good = field.crc(preset, 0, 5) == field.crc_field(5);
+    const std::size_t mark = find_data_mark(field, double_density);
+    if (mark == 0) return false;  // an ID field with no data field: nothing to read
+    // The controller reads the size code's two low bits only.
+    const std::size_t size = static_cast<std::size_t>(sector_size_of_code(field[4] & 3));
+    if (!field.has(mark + size + 3)) return false;  // the data runs off the end of the track
+    const bool data_good = field.crc(preset, mark, size + 1) == field.crc_field(mark + size + 1);
+
+    Sector& sector = found.sector;
+    sector.id_cylinder = field[1];
+    sector.id_side = field[2];
+    sector.number = field[3];
+    sector.density = double_density ? Density::double_ : Density::single;
+    sector.data_mark = field[mark];
+    sector.crc_error = !id_good || !data_good;
+    found.size = size;
+    found.decoded = field.step() != 1;
+    if (found.decoded) {
+        found.data_at = decoded.size();
+        for (std::size_t i = 0; i < size; ++i) decoded.push_back(field[mark + 1 + i]);
+    } else {
+        found.data_at = field.offset(mark + 1);
+    }
+    return true;
+}
+
+void load_track(SectorMap& map, std::span<const std::uint8_t> track, const Geometry& geometry,
+                int cylinder, int side) {
+    std::vector<Found> sectors;
+    std::vector<std::uint8_t> decoded;
+    for (int index = 0; index < kPointers; ++index) {
+        const auto pointer = static_cast<std::uint16_t>(
+            little_endian(track, static_cast<std::size_t>(index) * 2, 2));
+        if (pointer == 0) break;
+        const std::size_t offset = pointer & kOffsetBits;
+        if (offset < kTableBytes || offset >= track.size()) {
+            throw SourceError("DMK image with an ID pointer outside its track (cylinder " +
+                              std::to_string(cylinder) + " side " + std::to_string(side) + ")");
+        }
+        const bool double_density = (pointer & kDoubleDensityPointer) != 0;
+        const std::size_t step = double_density || geometry.single_density_once ? 1 : 2;
+        Found found;
+        if (read_sector(FieldBytes(track, offset, step), double_density, decoded, found)) {
+            sectors.push_back(found);
+        }
+    }
+    const std::span<const std::uint8_t> kept =
+        decoded.empty() ? std::span<const std::uint8_t>() : map.keep(std::move(decoded));
+    for (Found& found : sectors) {
+        found.sector.data = (found.decoded ? kept : track).subspan(found.data_at, found.size);
+        map.add(cylinder, side, found.sector);
+    }
+}
+
+}  // namespace
+
+// A plausible header, and a pointer table on the first track whose pointers stay inside it.
+bool looks_like_dmk(std::span<const std::uint8_t> image) {
+    Geometry geometry;
+    if (!header_fault(image, geometry).empty()) return false;
+    for (int index = 0; index < kPointers; ++index) {
+        const std::uint32_t pointer =
+            little_endian(image, kHeaderBytes + static_cast<std::size_t>(index) * 2, 2);
+        if (pointer == 0) break;
+        const std::size_t offset = pointer & kOffsetBits;
+        if (offset < kTableBytes || offset >= geometry.track_length) return false;
+    }
+    return true;
+}
+
+void load_dmk(SectorMap& map, std::span<const std::uint8_t> image) {
+    Geometry geometry;
+    const std::string fault = header_fault(image, geometry);
+    if (!fault.empty()) throw SourceError("DMK image " + fault);
+    if (geometry.tracks > SectorMap::kMaxCylinders) {
+        throw SourceError("DMK image of more than " + std::to_string(SectorMap::kMaxCylinders) +
+                          " tracks");
+    }
+    std::size_t at = kHeaderBytes;
+    for (int cylinder = 0; cylinder < geometry.tracks; ++cylinder) {
+        for (int side = 0; side < geometry.sides; ++side) {
+            load_track(map, image.subspan(at, geometry.track_length), geometry, cylinder, side);
+            at += geometry.track_length;
+        }
+    }
+}
+
+namespace {
+
+constexpr std::size_t kDefaultSingleOnce = 0x0CC0;  // a 5.25-inch single-density track
+constexpr std::size_t kDefaultLength = 0x1900;      // a double-density (or doubled) one
+
+// One track being written: its bytes, single-density ones stored twice unless `once`.
+class TrackWriter {
+public:
+    explicit TrackWriter(bool single_density_once) : once_(single_density_once) {
+        bytes_.resize(kTableBytes, 0);
+    }
+
+    void sector(const Sector& sector) {
+        const bool dd = sector.density == Density::double_;
+        const std::uint16_t preset = dd ? kCrcAfterSync : kCrcPreset;
+        put(dd, 0x00, dd ? 12 : 6);
+        if (dd) put(dd, kSync, 3);
+        if (pointers_ == kPointers) throw std::invalid_argument("DMK holds 64 sectors a track");
+        const std::size_t at = bytes_.size();
+        const auto pointer = static_cast<std::uint16_t>(at | (dd ? kDoubleDensityPointer : 0));
+        bytes_[static_cast<std::size_t>(pointers_) * 2] = static_cast<std::uint8_t>(pointer);
+        bytes_[static_cast<std::size_t>(pointers_) * 2 + 1] =
+            static_cast<std::uint8_t>(pointer >> 8);
+        ++pointers_;
+        const std::uint8_t id[] = {kIdMark, sector.id_cylinder, sector.id_side, sector.number,
+                                   static_cast<std::uint8_t>(size_code_of(sector.data.size()))};
+        field(dd, id, crc16(preset, id));
+        put(dd, dd ? 0x4E : 0xFF, dd ? 22 : 11);
+        put(dd, 0x00, dd ? 12 : 6);
+        if (dd) put(dd, kSync, 3);
+        std::uint16_t crc = crc16(crc16(preset, sector.data_mark), sector.data);
+        if (sector.crc_error) crc = static_cast<std::uint16_t>(~crc);
+        put(dd, sector.data_mark, 1);
+        field(dd, sector.data, crc);
+        put(dd, dd ? 0x4E : 0xFF, dd ? 24 : 16);
+    }
+
+    std::size_t size() const { return bytes_.size(); }
+
+    // The track padded with gap bytes to `length`.
+    void append_to(std::vector<std::uint8_t>& image, std::size_t length) const {
+        image.insert(image.end(), bytes_.begin(), bytes_.end());
+        image.resize(image.size() + length - bytes_.size(), 0x4E);
+    }
+
+private:
+    void put(bool dd, std::uint8_t byte, std::size_t count) {
+        bytes_.insert(bytes_.end(), dd || once_ ? count : count * 2, byte);
+    }
+    void field(bool dd, std::span<const std::uint8_t> bytes, std::uint16_t crc) {
+        for (const std::uint8_t byte : bytes) put(dd, byte, 1);
+        put(dd, static_cast<std::uint8_t>(crc >> 8), 1);
+        put(dd, static_cast<std::uint8_t>(crc), 1);
+    }
+
+    bool once_;
+    int pointers_ = 0;
+    std::vector<std::uint8_t> bytes_;
+};
+
+void check_writable(const Sector& sector) {
+    if (size_code_of(sector.data.size()) < 0) {
+        throw std::invalid_argument("DMK sectors hold 128, 256, 512 or 1024 bytes");
+    }
+    if (!is_data_mark(sector.data_mark)) {
+        throw std::invalid_argument("DMK data marks are F8h to FBh");
+    }
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> write_dmk(const SectorMap& map, const DmkOptions& options) {
+    std::vector<TrackWriter> tracks;
+    bool any_double = false;
+    std::size_t longest = 0;
+    for (int cylinder = 0; cylinder < map.cylinders(); ++cylinder) {
+        for (int side = 0; side < map.sides(); ++side) {
+            TrackWriter& track = tracks.emplace_back(options.single_density_once);
+            for (const Sector& sector : map.track(cylinder, side)) {
+                check_writable(sector);
+                track.sector(sector);
+                any_double = any_double || sector.density == Density::double_;
+            }
+            longest = std::max(longest, track.size());
+        }
+    }
+    std::size_t length = static_cast<std::size_t>(options.track_length);
+    if (options.track_length <= 0) {
+        length = std::max(
+            options.single_density_once && !any_double ? kDefaultSingleOnce : kDefaultLength,
+            longest);
+    }
+    if (length > kMaxTrackLength)
+        throw std::invalid_argument("DMK tracks hold 16,384 bytes at most");
+    if (longest > length) {
+        throw std::invalid_argument("a DMK track of " + std::to_string(length) +
+                                    " bytes cannot hold sectors that need " +
+                                    std::to_string(longest));
+    }
+    std::vector<std::uint8_t> image(kHeaderBytes, 0);
+    image[0] = options.write_protected ? 0xFF : 0x00;
+    image[1] = static_cast<std::uint8_t>(map.cylinders());
+    image[2] = static_cast<std::uint8_t>(length);
+    image[3] = static_cast<std::uint8_t>(length >> 8);
+    image[4] = static_cast<std::uint8_t>((map.sides() == 1 ? kOneSide : 0) |
+                                         (options.single_density_once ? kSingleDensityOnce : 0));
+    image.reserve(kHeaderBytes + tracks.size() * length);
+    for (const TrackWriter& track : tracks) track.append_to(image, length);
+    return image;
+}
+
+}  // namespace vortlen::disk
