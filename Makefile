@@ -40,8 +40,9 @@ bench:
 	@bash scripts/install-deps bench
 	@cmake -S . -B $(BENCH) -DCMAKE_BUILD_TYPE=Release -DVORTLEN_WERROR=ON >/dev/null
 	@cmake --build $(BENCH) -j $(JOBS)
-	$(BENCH)/vortlen_bench
-	@for s in bench/*.sh; do [ ! -f "$$s" ] || bash "$$s" $(BENCH) || exit 1; done
+	@status=0; $(BENCH)/vortlen_bench || status=1; \
+	for s in bench/*.sh; do bash "$$s" $(BENCH) || status=1; done; \
+	[ $$status -eq 0 ] || echo "make bench: a target was MISSED (see above)"; exit $$status
 
 run: programs
 	cd samples/issue && ../../$(BUILD)/vortlen
