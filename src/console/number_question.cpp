@@ -1,7 +1,7 @@
 #include "console/number_question.h"
 
 #include <algorithm>
-#include <charconv>
+#include <cstdlib>
 #include <cmath>
 #include <string>
 
@@ -134,8 +134,9 @@ std::optional<double> decimal_value(const DecimalText& number) {
     const int fraction_digits = static_cast<int>(number.digits.size() - number.digits_before_point);
     const std::string text =
         number.digits.substr(first) + "e" + std::to_string(number.exponent - fraction_digits);
-    double value = 0.0;
-    std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::scientific);
+    // strtod rounds correctly too, and the text has no radix character for a locale to change.
+    // (The web build's library has no floating-point from_chars.)
+    const double value = std::strtod(text.c_str(), nullptr);
     return number.negative ? -value : value;
 }
 

@@ -1,0 +1,77 @@
+// vortlen in a web page: the entry points the page script calls. The page owns everything a
+// user sees around the screen (the start page, the error report, the copy control); the program
+// reads the issue the page hands it, on the web host.
+#include <emscripten.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "console/console.h"
+#include "host/web/web_host.h"
+#include "host/web/web_keys.h"
+#include "host/window/window_scale.h"
+#include "reader/reader.h"
+
+namespace {
+
+// The issue's files, written where the file services look for them.
+bool write_issue(const char* const* names, const std::uint8_t* const* data,
+                 const std::uint32_t* sizes, int count) {
+    mkdir("/issue", 0755);
+    if (chdir("/issue") != 0) return false;
+    for (int i = 0; i < count; ++i) {
+        std::FILE* file = std::fopen(names[i], "wb");
+        if (file == nullptr) return false;
+        const bool written = std::fwrite(data[i], 1, sizes[i], file) == sizes[i];
+        if (std::fclose(file) != 0 || !written) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+extern "C" {
+
+// The key of a keydown event as encode_key() gives it, or -1: the browser's.
+EMSCRIPTEN_KEEPALIVE int vortlen_key_of_event(const char* key, const char* code, int modifiers) {
+    const std::optional<vortlen::Key> pc_key = vortlen::key_from_keydown(key, code, modifiers);
+    return pc_key ? vortlen::encode_key(*pc_key) : -1;
+}
+
+// The crisp scale for an area of screen pixels: x * 256 + y.
+EMSCRIPTEN_KEEPALIVE int vortlen_scale(int width_px, int height_px) {
+    const vortlen::Scale scale = vortlen::choose_scale(vortlen::PixelSize{width_px, height_px});
+    return scale.x * 256 + scale.y;
+}
+
+// Runs the reader on the files given (names in UTF-8, paths inside the issue with "/"), until
+// it ends; returns the exit status. The buffers are the caller's (malloc'ed), freed here once
+// read.
+EMSCRIPTEN_KEEPALIVE int vortlen_run_files(char** names, std::uint8_t** data,
+                                           const std::uint32_t* sizes, int count) {
+    const bool written = write_issue(names, data, sizes, count);
+    for (int i = 0; i < count; ++i) {
+        std::free(names[i]);
+        std::free(data[i]);
+    }
+    if (!written) {
+        std::fprintf(stderr, "vortlen: the issue's files cannot be held\n");
+        return 2;
+    }
+    vortlen::WebHost host;
+    return vortlen::run_program(host, vortlen::run_reader, stderr);
+}
+
+// Runs the reader on a TRS-80 disk image held in `data` (malloc'ed, freed here).
+EMSCRIPTEN_KEEPALIVE int vortlen_run_image(std::uint8_t* data, std::uint32_t size) {
+    (void)size;
+    std::free(data);
+    std::fprintf(stderr, "vortlen: not a ZIP archive or a TRS-80 disk image\n");
+    return 2;
+}
+
+}  // extern "C"

@@ -1,0 +1,113 @@
+#include "host/web/web_host.h"
+
+#include <emscripten.h>
+
+#include <cstdint>
+
+#include "console/errors.h"
+#include "host/cells/cells.h"
+#include "host/web/web_keys.h"
+
+// The page's side of the seam, as the page script defines it on the module (`Module.page`).
+// Keys come as encode_key() numbers; -1 is no key, kPageClosing the page's request to end.
+
+// clang-format off
+EM_JS(void, page_present, (const std::uint8_t* bytes, int size), {
+    Module.page.present(HEAPU8.subarray(bytes, bytes + size));
+});
+EM_JS(int, page_take_key, (), { return Module.page.takeKey(); });
+EM_ASYNC_JS(int, page_next_key, (), { return await Module.page.nextKey(); });
+EM_ASYNC_JS(void, page_yield, (), { await Module.page.yieldToPage(); });
+EM_JS(int, page_queued_tones, (), { return Module.page.queuedTones(); });
+EM_JS(void, page_play_tone, (), { Module.page.playTone(); });
+EM_JS(int, page_tones_left_ms, (), { return Module.page.tonesLeftMs(); });
+EM_ASYNC_JS(void, page_sleep_ms, (int ms), {
+    await new Promise(function(resolve) { setTimeout(resolve, ms); });
+});
+EM_JS(void, page_show_text, (const char* text), { Module.page.showText(UTF8ToString(text)); });
+// clang-format on
+
+namespace vortlen {
+
+namespace {
+
+constexpr int kNoKey = -1;
+constexpr int kPageClosing = -2;
+constexpr int kMaxQueuedTones = 32;
+// A tone lasts 250 ms; a full queue is looked at again a little after one has played.
+constexpr int kToneQueueRecheckMs = 50;
+// The page's frame: about one refresh at 60 Hz.
+constexpr std::uint64_t kFrameIntervalMs = 16;
+
+std::uint64_t now_ms() { return static_cast<std::uint64_t>(emscripten_get_now()); }
+
+}  // namespace
+
+WebHost::WebHost() : cadence_(kFrameIntervalMs) {}
+
+void WebHost::present(const Bitmap& screen) {
+    page_present(screen.bytes.data(), static_cast<int>(screen.bytes.size()));
+    cadence_.presented(now_ms());
+}
+
+std::optional<Key> WebHost::poll(const Bitmap& screen) {
+    if (keys_.empty() && cadence_.count_poll()) {
+        const std::uint64_t now = now_ms();
+        if (cadence_.frame_due(now)) {
+            present(screen);
+            page_yield();
+            take_page_keys();
+        }
+    }
+    return take_key();
+}
+
+Key WebHost::wait(const Bitmap& screen) {
+    present(screen);
+    take_page_keys();
+    if (const std::optional<Key> key = take_key()) return *key;
+    publish_text(screen);
+    const int value = page_next_key();
+    if (value == kPageClosing) throw ProgramExit{0};
+    take_page_keys();
+    return decode_key(value);
+}
+
+void WebHost::tone() {
+    while (page_queued_tones() >= kMaxQueuedTones) page_sleep_ms(kToneQueueRecheckMs);
+    page_play_tone();
+}
+
+void WebHost::finish_tones() {
+    const int left_ms = page_tones_left_ms();
+    if (left_ms > 0) page_sleep_ms(left_ms);
+}
+
+void WebHost::restore(const Bitmap& screen) {
+    present(screen);
+    publish_text(screen);
+}
+
+void WebHost::take_page_keys() {
+    for (int value = page_take_key(); value != kNoKey; value = page_take_key()) {
+        if (value == kPageClosing) throw ProgramExit{0};
+        keys_.push_back(decode_key(value));
+    }
+}
+
+std::optional<Key> WebHost::take_key() {
+    if (keys_.empty()) return std::nullopt;
+    const Key key = keys_.front();
+    keys_.pop_front();
+    return key;
+}
+
+void WebHost::publish_text(const Bitmap& screen) {
+    std::string text = screen_text(screen);
+    if (text_published_ && text == published_text_) return;
+    page_show_text(text.c_str());
+    published_text_ = std::move(text);
+    text_published_ = true;
+}
+
+}  // namespace vortlen

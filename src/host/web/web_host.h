@@ -1,0 +1,48 @@
+// The web host: the reader compiled to WebAssembly, running in a page. The bitmap goes to the
+// page's 640 x 200 canvas, the keys come from the page's keydown events (web_keys.h), the tones
+// of code 7 are played by Web Audio, and the text of each screen a reader waits on goes to the
+// page for screen readers and for copying.
+//
+// The program runs on the browser's one thread, so every wait hands the thread back to the
+// page (the calls marked "async" suspend the program, which needs -sASYNCIFY): wait() awaits a
+// promise that the next key resolves, using no processor time; a run of polls yields to the
+// page at most once per frame, through a MessageChannel message (a timer would be held back by
+// the browser's clamping), presenting the screen first. The page asks the program to end (its
+// "open another issue") by a key of its own that wait() and poll() turn into ProgramExit.
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <string>
+
+#include "console/host.h"
+#include "host/window/poll_cadence.h"
+
+namespace vortlen {
+
+class WebHost final : public Host {
+public:
+    WebHost();
+
+    void present(const Bitmap& screen) override;
+    std::optional<Key> poll(const Bitmap& screen) override;
+    Key wait(const Bitmap& screen) override;
+    void tone() override;
+    void finish_tones() override;
+    void restore(const Bitmap& screen) override;
+
+private:
+    // Takes what the page has queued since the program last looked; throws ProgramExit once
+    // the page has asked the program to end.
+    void take_page_keys();
+    std::optional<Key> take_key();
+    // Gives the page the screen's text, when it is not the text it has already.
+    void publish_text(const Bitmap& screen);
+
+    PollCadence cadence_;
+    std::deque<Key> keys_;
+    std::string published_text_;
+    bool text_published_ = false;
+};
+
+}  // namespace vortlen

@@ -1,0 +1,224 @@
+// The reader in a web page, in headless Chromium: for the sample issue's title, both index
+// pages, every page of every article, the picture, a wrong number and a fatal error, the page's
+// screen (window.vortlen.screen()), the canvas's pixels and the text for screen readers are
+// vortlen-shot's --pbm and --text for the same keys, typed on the page's keyboard; the canvas
+// is drawn at the window's crisp scale; an issue opens from a ZIP and a disk image served
+// beside the page; damaged and unsafe archives are refused with a message.
+//   node web_test.mjs BUILD_DIR SOURCE_DIR SITE_DIR
+import { execFileSync } from 'node:child_process';
+import {
+  cpSync, existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync,
+} from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import {
+  canvasBits, decodePng, launchBrowser, screenOf, serve, settle, shot, typeKeys,
+} from './web_session.mjs';
+
+const [build, source, site] = process.argv.slice(2);
+const issue = join(source, 'samples', 'issue');
+const work = mkdtempSync(join(tmpdir(), 'vortlen-web-test-'));
+let passed = 0;
+let failed = 0;
+
+function check(what, ok, detail = '') {
+  if (ok) {
+    ++passed;
+  } else {
+    ++failed;
+    console.log(`FAIL: ${what}${detail ? `: ${detail}` : ''}`);
+  }
+}
+
+// The folder served: the site, with the issues the tests open by ?issue= beside it.
+const served = join(work, 'site');
+cpSync(site, served, { recursive: true });
+for (const sample of ['issue12.zip', 'issue12.dsk']) {
+  const path = join(source, 'samples', sample);
+  if (existsSync(path)) cpSync(path, join(served, sample));
+}
+execFileSync('python3', ['-c', `
+import sys, zipfile, os
+issue, out = sys.argv[1], sys.argv[2]
+with zipfile.ZipFile(os.path.join(out, 'made.zip'), 'w', zipfile.ZIP_DEFLATED) as z:
+    for name in sorted(os.listdir(issue)):
+        z.write(os.path.join(issue, name), 'issue12/' + name)
+with zipfile.ZipFile(os.path.join(out, 'escape.zip'), 'w') as z:
+    z.writestr('../INDEX.DOC', 'Outside\\r')
+data = bytearray(open(os.path.join(out, 'made.zip'), 'rb').read())
+with zipfile.ZipFile(os.path.join(out, 'stored.zip'), 'w', zipfile.ZIP_STORED) as z:
+    z.writestr('INDEX.DOC', 'A damaged archive\\r')
+damaged = bytearray(open(os.path.join(out, 'stored.zip'), 'rb').read())
+damaged[damaged.index(b'damaged archive')] ^= 0x20
+open(os.path.join(out, 'damaged.zip'), 'wb').write(damaged)
+`, issue, served]);
+
+const server = await serve(served);
+const browser = await launchBrowser();
+
+function bitsEqual(a, b) { return Buffer.compare(Buffer.from(a), Buffer.from(b)) === 0; }
+
+// A new page at `path` of the site, watching for failed requests and script errors.
+async function newPage(path, width = 1920, height = 1080) {
+  const page = await browser.newPage();
+  await page.setViewport({ width, height });
+  page.on('pageerror', (error) => check(`no script error on ${path}`, false, error.message));
+  page.on('requestfailed', (request) => check(`request ${request.url()}`, false,
+    request.failure()?.errorText));
+  page.on('response', (response) => {
+    if (response.status() >= 400) check(`request ${response.url()}`, false, response.status());
+  });
+  await page.goto(server.url + path, { waitUntil: 'load' });
+  return page;
+}
+
+// The screen the page shows after `keys`, against vortlen-shot's for all the keys so far.
+async function expectScreen(page, what, issueDir, allKeys) {
+  const expected = shot(build, issueDir, allKeys);
+  const status = await settle(page);
+  const screen = await screenOf(page);
+  const canvas = await canvasBits(page);
+  const text = await page.evaluate(() => document.getElementById('screen-text').textContent);
+  const wrong = [];
+  if (!bitsEqual(screen, expected.bits)) wrong.push('screen()');
+  if (!bitsEqual(canvas, expected.bits)) wrong.push('the canvas');
+  if (/^waiting/.test(status) && text !== expected.text) wrong.push('the screen text');
+  check(`${what} (keys "${allKeys}")`, wrong.length === 0,
+    wrong.length ? `${wrong.join(', ')} differ from vortlen-shot` : '');
+  return { status, expected };
+}
+
+// The picture at the scale the canvas is drawn at, from a screenshot of the page.
+async function expectDrawnAt(page, what, scaleX, scaleY) {
+  const box = await page.evaluate(() => {
+    const r = document.getElementById('screen').getBoundingClientRect();
+    return { x: r.x, y: r.y, width: r.width, height: r.height };
+  });
+  const sizeOk = box.width === 640 * scaleX && box.height === 200 * scaleY &&
+      Number.isInteger(box.x) && Number.isInteger(box.y);
+  check(`${what}: drawn at ${scaleX} x ${scaleY}`, sizeOk, JSON.stringify(box));
+  if (!sizeOk) return;
+  const png = decodePng(Buffer.from(await page.screenshot({ type: 'png', clip: box })));
+  const bits = await screenOf(page);
+  let mismatches = 0;
+  for (let y = 0; y < png.height; ++y) {
+    for (let x = 0; x < png.width; ++x) {
+      const sx = Math.floor(x / scaleX);
+      const sy = Math.floor(y / scaleY);
+      const lit = (bits[sy * 80 + (sx >> 3)] >> (7 - (sx & 7))) & 1;
+      if ((png.grey[y * png.width + x] > 127 ? 1 : 0) !== lit) ++mismatches;
+    }
+  }
+  check(`${what}: the screenshot at ${scaleX} x ${scaleY} is the bitmap`, mismatches === 0,
+    `${mismatches} pixels differ`);
+}
+
+function issueFiles(prefix) {
+  const files = {};
+  for (const name of readdirSync(issue)) files[prefix + name] = [...readFileSync(join(issue, name))];
+  return files;
+}
+
+async function openFiles(page, files) {
+  await page.evaluate((given) => {
+    const asBytes = {};
+    for (const [name, bytes] of Object.entries(given)) asBytes[name] = new Uint8Array(bytes);
+    return window.vortlen.open(asBytes);
+  }, files);
+}
+
+// --- The sample issue, screen by screen --------------------------------------------------
+{
+  const page = await newPage('index.html');
+  await openFiles(page, issueFiles(''));
+  let keys = '';
+  const step = async (what, more) => {
+    await typeKeys(page, more);
+    keys += more;
+    return expectScreen(page, what, issue, keys);
+  };
+  await step('the title screen', '');
+  await expectDrawnAt(page, 'the title screen at 1920 x 1080', 2, 5);
+  const index = await step('the first index page', ' ');
+  await step('the second index page', 'n');
+  await step('the first index page again', 'p');
+  for (const entry of [1, 2, 3, 4, 5, 7, 8, 9, 10]) {
+    if (entry === 10) await step('the second index page', 'n');
+    let shown = await step(`article ${entry}, page 1`, `s${entry}\r`);
+    for (let page_ = 2; page_ <= 12; ++page_) {
+      shown = await step(`article ${entry}, page ${page_}`, ' ');
+      if (shown.expected.text.includes('<N>ext page')) break;
+    }
+    check(`article ${entry} goes back to the index`, shown.expected.text.includes('<N>ext page'));
+    if (entry === 10) await step('the first index page', 'p');
+  }
+  await step('the picture', 's6\r');
+  await expectDrawnAt(page, 'the picture at 1920 x 1080', 2, 5);
+  await page.setViewport({ width: 1000, height: 700 });
+  await expectDrawnAt(page, 'the picture at 1000 x 700', 1, 3);
+  await page.setViewport({ width: 1920, height: 1080 });
+  // Q stops the drawing or, once the picture is complete, goes back: the index either way.
+  await step('the index after the picture', 'q');
+  await step('a wrong number', 's99\r');
+  check('the first index page is the one shown after the title', index.expected.text.length > 0);
+  await typeKeys(page, 'q');
+  const status = await settle(page);
+  check('Q ends the reader with status 0', status === 'ended 0', status);
+  check('the start page is back after Q',
+    await page.evaluate(() => !document.getElementById('start').hidden));
+  await page.close();
+}
+
+// --- A fatal error: the report stays on the page ------------------------------------------
+{
+  const page = await newPage('index.html');
+  await openFiles(page, { 'README.TXT': [...Buffer.from('No index here\r')] });
+  const noIndex = join(work, 'no-index');
+  mkdirSync(noIndex);
+  writeFileSync(join(noIndex, 'README.TXT'), 'No index here\r');
+  await typeKeys(page, ' ');
+  const { status, expected } = await expectScreen(page, 'the fatal report', noIndex, ' ');
+  check('a fatal error ends with status 1', status === 'ended 1' && expected.status === 1, status);
+  const report = expected.report;
+  const shown = await page.evaluate(() => ({
+    report: document.getElementById('report').textContent,
+    reader: !document.getElementById('reader').hidden,
+  }));
+  check('the report line is on the page', report !== '' && shown.report === report,
+    `"${shown.report}" against "${report}"`);
+  check('the screen stays after a fatal error', shown.reader);
+  await page.click('#back');
+  check('"Open another issue" goes back to the start page',
+    await page.evaluate(() => !document.getElementById('start').hidden));
+  await page.close();
+}
+
+// --- Issues served beside the page ----------------------------------------------------------
+for (const name of ['made.zip', 'issue12.zip', 'issue12.dsk']) {
+  if (!existsSync(join(served, name))) continue;
+  const page = await newPage(`index.html?issue=${name}`);
+  await page.waitForFunction(() => window.vortlen.status() !== 'idle', { timeout: 20000 });
+  await expectScreen(page, `${name}: the title screen`, issue, '');
+  await typeKeys(page, ' ');
+  await expectScreen(page, `${name}: the first index page`, issue, ' ');
+  await page.close();
+}
+
+for (const [name, message] of [['damaged.zip', 'INDEX.DOC is damaged (CRC error)'],
+  ['missing.zip', 'cannot fetch missing.zip: 404']]) {
+  const page = await browser.newPage();
+  await page.goto(`${server.url}index.html?issue=${name}`, { waitUntil: 'load' });
+  await page.waitForFunction(() => {
+    const text = document.getElementById('start-message').textContent;
+    return text !== '' && text !== 'Opening…';
+  }, { timeout: 20000 });
+  const shown = await page.evaluate(() => document.getElementById('start-message').textContent);
+  check(`${name} is refused on the start page`, shown.includes(message), shown);
+  await page.close();
+}
+
+await browser.close();
+server.stop();
+rmSync(work, { recursive: true, force: true });
+console.log(`${passed} passed, ${failed} failed`);
+process.exit(failed === 0 ? 0 : 1);
