@@ -6,9 +6,10 @@ BUILD ?= build
 ASAN  ?= build-asan
 FUZZ  ?= build-fuzz
 BENCH ?= build-bench
+WEB   ?= build-web
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORTLEN_WERROR=ON
 
-.PHONY: all programs build test test-asan bench run install fuzz clean
+.PHONY: all programs build web test test-asan bench run install fuzz clean
 
 all: programs
 
@@ -24,8 +25,19 @@ build:
 	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DVORTLEN_TESTS=ON -DVORTLEN_BENCH=ON >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
+# The reader as a web page in $(WEB)/site. The glyph table comes from a native build of the
+# console alone in $(WEB)/native (its tool needs FreeType); emcc runs Debian's Python and finds
+# Debian's Node.js modules.
+EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs EMSDK_PYTHON=/usr/bin/python3
+web:
+	@bash scripts/install-deps run web
+	@cmake -S . -B $(WEB)/native -DCMAKE_BUILD_TYPE=Release -DVORTLEN_TESTS=OFF -DVORTLEN_BENCH=OFF -DVORTLEN_HOSTS=OFF >/dev/null
+	@cmake --build $(WEB)/native -j $(JOBS) --target vortlen_console >/dev/null
+	@$(EMSCRIPTEN_ENV) emcmake cmake -S web -B $(WEB) -DVORTLEN_FONT_TABLE=$(abspath $(WEB))/native/generated/font_table.cpp >/dev/null
+	@$(EMSCRIPTEN_ENV) cmake --build $(WEB) -j $(JOBS)
+
 # The whole suite, then the unit tests again under AddressSanitizer and UBSan.
-test: build
+test: build web
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	@$(MAKE) --no-print-directory test-asan
 
@@ -36,7 +48,7 @@ test-asan:
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(ASAN) --output-on-failure -j $(JOBS) -E '^e2e_'
 
-bench:
+bench: web
 	@bash scripts/install-deps bench
 	@cmake -S . -B $(BENCH) -DCMAKE_BUILD_TYPE=Release -DVORTLEN_WERROR=ON >/dev/null
 	@cmake --build $(BENCH) -j $(JOBS)
@@ -56,4 +68,4 @@ fuzz:
 	@cmake --build $(FUZZ) -j $(JOBS) --target fuzzers
 
 clean:
-	rm -rf $(BUILD) $(ASAN) $(FUZZ) $(BENCH)
+	rm -rf $(BUILD) $(ASAN) $(FUZZ) $(BENCH) $(WEB)

@@ -13,7 +13,7 @@
 #include "console/console.h"
 #include "host/web/web_host.h"
 #include "host/web/web_keys.h"
-#include "host/window/window_scale.h"
+#include "host/scale/crisp_scale.h"
 #include "reader/reader.h"
 
 namespace {

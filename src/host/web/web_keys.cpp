@@ -5,11 +5,35 @@
 #include <utility>
 
 #include "console/cp437.h"
-#include "host/terminal/scan_codes.h"
 
 namespace vortlen {
 
 namespace {
+
+// PC scan codes.
+namespace pc_scan {
+constexpr std::uint8_t kHome = 71;
+constexpr std::uint8_t kUp = 72;
+constexpr std::uint8_t kPageUp = 73;
+constexpr std::uint8_t kLeft = 75;
+constexpr std::uint8_t kRight = 77;
+constexpr std::uint8_t kEnd = 79;
+constexpr std::uint8_t kDown = 80;
+constexpr std::uint8_t kPageDown = 81;
+constexpr std::uint8_t kInsert = 82;
+constexpr std::uint8_t kDelete = 83;
+// Alt with a letter gives the scan code of the letter's key, a to z.
+constexpr std::array<std::uint8_t, 26> kAltLetter = {
+    30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,  // a..m
+    49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44,  // n..z
+};
+// F1..F10 continue one by one from 59; F11 and F12 came later to the PC and sit elsewhere.
+constexpr std::uint8_t function_key(int number) {
+    if (number == 11) return 133;
+    if (number == 12) return 134;
+    return static_cast<std::uint8_t>(59 + number - 1);
+}
+}  // namespace pc_scan
 
 constexpr std::uint8_t kCarriageReturn = 13;
 constexpr std::uint8_t kEscape = 27;
@@ -90,7 +114,7 @@ bool is_browser_shortcut(std::string_view key, std::optional<int> letter, int mo
     if ((modifiers & web_modifier::kMeta) != 0) return true;
     if (key == "F5" || key == "F11" || key == "F12") return true;
     if (ctrl && !alt && shift) return true;
-    if (ctrl && !alt && key == "Tab") return true;
+    if (key == "Tab" && (ctrl || shift)) return true;
     if (ctrl && !alt && letter) {
         constexpr std::string_view kBrowserLetters = "clnqrtw";
         return kBrowserLetters.find(static_cast<char>('a' + *letter)) != std::string_view::npos;

@@ -7,7 +7,9 @@
 //
 // The browser keeps the keys it needs for itself and the reader has no use for: anything with
 // the Meta (Command, Windows) key, Ctrl+Shift with any key, Ctrl with C, L, N, Q, R, T or W,
-// Ctrl+Tab, F5, F11, F12, and Alt with Left, Right or Home (back, forward, home page).
+// Ctrl with anything but a letter (zoom, tabs), Ctrl+Tab, F5, F11, F12, and Alt with Left,
+// Right or Home (back, forward, home page). Shift+Tab too: it moves the focus out of the
+// screen to the page's controls, so the keyboard is never trapped in the reader.
 #pragma once
 
 #include <optional>
@@ -29,8 +31,8 @@ inline constexpr int kMeta = 8;
 std::optional<Key> key_from_keydown(std::string_view key, std::string_view code, int modifiers);
 
 // A key as one number for the page: its character code 1..255, or 256 + the scan code.
-constexpr int encode_key(Key key) { return key.code != 0 ? key.code : 256 + key.scan; }
-constexpr Key decode_key(int value) {
+inline int encode_key(Key key) { return key.code != 0 ? key.code : 256 + key.scan; }
+inline Key decode_key(int value) {
     return value < 256 ? Key::character(static_cast<std::uint8_t>(value))
                        : Key::extended(static_cast<std::uint8_t>(value - 256));
 }

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# The reader as a web page, in headless Chromium (tests/web/web_test.mjs): every screen of the
+# sample issue, a fatal error and issues opened from a ZIP or a disk image, bit for bit as
+# vortlen-shot shows them. The page is brought up to date first (make web: a few seconds when
+# nothing changed). Skipped only where emscripten, Chromium or Node.js is not installed.
+set -uo pipefail
+BUILD=$1
+SOURCE=$2
+WEB=${VORTLEN_WEB_DIR:-$SOURCE/build-web}
+
+for tool in emcc chromium node; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (scripts/install-deps web)"; exit 77; }
+done
+if ! make --no-print-directory -C "$SOURCE" web WEB="$WEB" >"$BUILD/web_page.make.log" 2>&1; then
+    tail -20 "$BUILD/web_page.make.log"
+    echo "FAIL: make web"
+    exit 1
+fi
+exec node "$SOURCE/tests/web/web_test.mjs" "$BUILD" "$SOURCE" "$WEB/site"
