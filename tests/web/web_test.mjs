@@ -42,7 +42,7 @@ import sys, zipfile, os
 issue, out = sys.argv[1], sys.argv[2]
 with zipfile.ZipFile(os.path.join(out, 'made.zip'), 'w', zipfile.ZIP_DEFLATED) as z:
     for name in sorted(os.listdir(issue)):
-        z.write(os.path.join(issue, name), 'issue12/' + name)
+        z.write(os.path.join(issue, name), name)
 with zipfile.ZipFile(os.path.join(out, 'escape.zip'), 'w') as z:
     z.writestr('../INDEX.DOC', 'Outside\\r')
 data = bytearray(open(os.path.join(out, 'made.zip'), 'rb').read())
