@@ -90,6 +90,10 @@ async function expectScreen(page, what, issueDir, allKeys) {
 
 // The picture at the scale the canvas is drawn at, from a screenshot of the page.
 async function expectDrawnAt(page, what, scaleX, scaleY) {
+  // A new viewport's resize event comes before the next frame's animation callbacks.
+  await page.evaluate(() => new Promise((resolve) => {
+    requestAnimationFrame(() => requestAnimationFrame(resolve));
+  }));
   const box = await page.evaluate(() => {
     const r = document.getElementById('screen').getBoundingClientRect();
     return { x: r.x, y: r.y, width: r.width, height: r.height };
