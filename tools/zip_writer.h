@@ -27,6 +27,7 @@ struct ZipMember {
     std::optional<std::uint32_t> crc = std::nullopt;  // when `stream` holds other bytes
     std::uint32_t external_attributes = 0x20;  // the DOS archive bit
     std::uint16_t made_by = 20;                // MS-DOS, version 2.0
+    std::uint16_t flags = 0;                   // 800h: the name is UTF-8
 };
 
 // 1 June 1987, 12:00:00, in DOS form.
@@ -127,7 +128,7 @@ inline std::vector<std::uint8_t> write_zip(const std::vector<ZipMember>& members
         written.push_back(entry);
         put32(out, 0x04034B50);
         put16(out, member.method == ZipMethod::kStored ? 10 : 20);
-        put16(out, 0);  // flags
+        put16(out, member.flags);
         put16(out, static_cast<std::uint16_t>(member.method));
         put16(out, kZipDosTime);
         put16(out, kZipDosDate);
@@ -146,7 +147,7 @@ inline std::vector<std::uint8_t> write_zip(const std::vector<ZipMember>& members
         put32(out, 0x02014B50);
         put16(out, member.made_by);
         put16(out, member.method == ZipMethod::kStored ? 10 : 20);
-        put16(out, 0);
+        put16(out, member.flags);
         put16(out, static_cast<std::uint16_t>(member.method));
         put16(out, kZipDosTime);
         put16(out, kZipDosDate);

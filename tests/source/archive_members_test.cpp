@@ -108,6 +108,16 @@ TEST(ZipArchive, GivesRegularFilesOnly) {
     EXPECT_EQ(read[1].bytes, bytes_of("b"));
 }
 
+TEST(ZipArchive, GivesNamesAsStoredWhateverTheLocale) {
+    ZipMember unicode{"NEWS\xC3\xA9.TXT", bytes_of("b"), ZipMethod::kStored};
+    unicode.flags = 0x800;  // marked UTF-8, which the C locale of this test cannot show
+    const std::vector<File> read =
+        members_of(tools::write_zip({{"\x81""BER.TXT", bytes_of("a"), ZipMethod::kStored}, unicode}));
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[0].name, "\x81""BER.TXT");  // code page 437, as DOS wrote it
+    EXPECT_EQ(read[1].name, "NEWS\xC3\xA9.TXT");
+}
+
 TEST(ArchiveMembers, ReadFromTheStartWithoutMovingTheDescriptor) {
     const MemoryFile file(zip_of(issue_files(), ZipMethod::kDeflated, false));
     ASSERT_EQ(::lseek(file.fd(), 100, SEEK_SET), 100);

@@ -3,6 +3,7 @@
 
 #include <archive.h>
 #include <archive_entry.h>
+#include <locale.h>
 #include <unistd.h>
 
 #include <array>
@@ -61,6 +62,28 @@ la_int64_t skip_by(archive*, void* data, la_int64_t request) {
     return skipped;
 }
 
+// libarchive gives a name marked as UTF-8 in the thread's character set, and none at all where
+// that set cannot hold it (the C locale of a bare environment). While the archive is read this
+// thread's set is UTF-8, so every name comes back as the bytes the archive stores: a UTF-8 name
+// as UTF-8, any other as it stands. Nothing else of the process changes.
+class Utf8ThreadLocale {
+public:
+    Utf8ThreadLocale() : utf8_(newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0))) {
+        if (utf8_ != static_cast<locale_t>(0)) previous_ = uselocale(utf8_);
+    }
+    ~Utf8ThreadLocale() {
+        if (utf8_ == static_cast<locale_t>(0)) return;
+        uselocale(previous_);
+        freelocale(utf8_);
+    }
+    Utf8ThreadLocale(const Utf8ThreadLocale&) = delete;
+    Utf8ThreadLocale& operator=(const Utf8ThreadLocale&) = delete;
+
+private:
+    locale_t utf8_;
+    locale_t previous_ = static_cast<locale_t>(0);
+};
+
 struct ArchiveFree {
     void operator()(archive* reading) const { archive_read_free(reading); }
 };
@@ -83,6 +106,7 @@ void read_member(archive* reading, MemberCollector& members) {
 }  // namespace
 
 std::vector<MemoryIssueSource::File> read_zip_members(int fd, std::int64_t size) {
+    const Utf8ThreadLocale names_as_stored;
     std::unique_ptr<archive, ArchiveFree> reading(archive_read_new());
     if (!reading) throw SourceError("out of memory opening the archive");
     auto cursor = std::make_unique<FileCursor>();
