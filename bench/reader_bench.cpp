@@ -18,36 +18,35 @@
 #include "reader/article_viewer.h"
 #include "reader/issue_reader.h"
 #include "reader/picture_viewer.h"
+#include "source/directory_source.h"
 
 namespace vortlen {
 namespace {
 
 constexpr std::size_t kPictureBytes = std::size_t{kPictureRecords} * Console::kRecordBytes;
 
-// A fresh directory under /tmp, current while the benchmark runs.
+// A fresh directory under /tmp holding the benchmark's issue, read as a directory source.
 class BenchDirectory {
 public:
     BenchDirectory() {
         std::string pattern = "/tmp/vortlen-bench-XXXXXX";
         if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-        previous_ = std::filesystem::current_path();
-        std::filesystem::current_path(path_);
     }
     ~BenchDirectory() {
         std::error_code ignored;
-        std::filesystem::current_path(previous_, ignored);
         std::filesystem::remove_all(path_, ignored);
     }
     BenchDirectory(const BenchDirectory&) = delete;
     BenchDirectory& operator=(const BenchDirectory&) = delete;
 
-    static void write(const std::string& name, const std::string& bytes) {
-        std::ofstream(name, std::ios::binary) << bytes;
+    void write(const std::string& name, const std::string& bytes) const {
+        std::ofstream(path_ / name, std::ios::binary) << bytes;
     }
+    // The issue, opened once its files are written.
+    DirectorySource source() const { return DirectorySource(path_.string()); }
 
 private:
     std::filesystem::path path_;
-    std::filesystem::path previous_;
 };
 
 // A picture file of `file_bytes` that lights about half its pixels, the same in every run.
@@ -95,9 +94,10 @@ void store_cells(Bitmap& bitmap, std::string_view cells) {
 
 void BM_ShowIndexPage(benchmark::State& state) {
     const BenchDirectory directory;
-    BenchDirectory::write("INDEX.DOC", index_bytes());
+    directory.write("INDEX.DOC", index_bytes());
+    const DirectorySource issue = directory.source();
     BenchHost host;
-    Console console(host);
+    Console console(host, issue);
     IssueReader reader(console);
     reader.build_glyph_table();
     reader.load_index();
@@ -112,9 +112,10 @@ BENCHMARK(BM_ShowIndexPage);
 // The cells of the index page: each row as the reader numbers it, and the blank after it.
 void BM_StoreIndexCells(benchmark::State& state) {
     const BenchDirectory directory;
-    BenchDirectory::write("INDEX.DOC", index_bytes());
+    directory.write("INDEX.DOC", index_bytes());
+    const DirectorySource issue = directory.source();
     BenchHost host;
-    Console console(host);
+    Console console(host, issue);
     IssueReader reader(console);
     reader.load_index();
     std::string cells;
@@ -160,9 +161,10 @@ std::string article_file() {
 // pages, then the end message and its key.
 void BM_ShowArticlePages(benchmark::State& state) {
     const BenchDirectory directory;
-    BenchDirectory::write("ARTICLE.TXT", article_file());
+    directory.write("ARTICLE.TXT", article_file());
+    const DirectorySource issue = directory.source();
     BenchHost host;
-    Console console(host);
+    Console console(host, issue);
     GlyphTable glyph_table;
     glyph_table.build();
     const LineRenderer renderer(console, glyph_table);
@@ -203,11 +205,12 @@ BENCHMARK(BM_StoreArticleCells)->Unit(benchmark::kMicrosecond);
 // then the wait at the end (where the headless host, out of keys, stops it).
 void BM_ShowPicture(benchmark::State& state) {
     const BenchDirectory directory;
-    BenchDirectory::write("PIC.HR", picture_file(static_cast<std::size_t>(state.range(0))));
+    directory.write("PIC.HR", picture_file(static_cast<std::size_t>(state.range(0))));
+    const DirectorySource issue = directory.source();
     for (auto _ : state) {
         state.PauseTiming();
         HeadlessHost host;
-        Console console(host);
+        Console console(host, issue);
         state.ResumeTiming();
         try {
             show_picture_file(console, "PIC.HR");

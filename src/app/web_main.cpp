@@ -7,29 +7,25 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <vector>
 
 #include "console/console.h"
 #include "host/web/web_host.h"
 #include "host/web/web_keys.h"
 #include "host/scale/crisp_scale.h"
 #include "reader/reader.h"
+#include "source/memory_source.h"
 
 namespace {
 
-// The issue's files, written where the file services look for them.
-bool write_issue(const char* const* names, const std::uint8_t* const* data,
-                 const std::uint32_t* sizes, int count) {
-    mkdir("/issue", 0755);
-    if (chdir("/issue") != 0) return false;
+// The issue's files, held in memory for the file services.
+vortlen::MemoryIssueSource hold_issue(const char* const* names, const std::uint8_t* const* data,
+                                      const std::uint32_t* sizes, int count) {
+    vortlen::MemoryIssueSource issue;
     for (int i = 0; i < count; ++i) {
-        std::FILE* file = std::fopen(names[i], "wb");
-        if (file == nullptr) return false;
-        const bool written = std::fwrite(data[i], 1, sizes[i], file) == sizes[i];
-        if (std::fclose(file) != 0 || !written) return false;
+        issue.add(names[i], std::vector<std::uint8_t>(data[i], data[i] + sizes[i]));
     }
-    return true;
+    return issue;
 }
 
 }  // namespace
@@ -53,17 +49,13 @@ EMSCRIPTEN_KEEPALIVE int vortlen_scale(int width_px, int height_px) {
 // read.
 EMSCRIPTEN_KEEPALIVE int vortlen_run_files(char** names, std::uint8_t** data,
                                            const std::uint32_t* sizes, int count) {
-    const bool written = write_issue(names, data, sizes, count);
+    const vortlen::MemoryIssueSource issue = hold_issue(names, data, sizes, count);
     for (int i = 0; i < count; ++i) {
         std::free(names[i]);
         std::free(data[i]);
     }
-    if (!written) {
-        std::fprintf(stderr, "vortlen: the issue's files cannot be held\n");
-        return 2;
-    }
     vortlen::WebHost host;
-    return vortlen::run_program(host, vortlen::run_reader, stderr);
+    return vortlen::run_program(host, issue, vortlen::run_reader, stderr);
 }
 
 // Runs the reader on a TRS-80 disk image held in `data` (malloc'ed, freed here).

@@ -2,6 +2,8 @@
 
 #include <exception>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "console/files.h"
 #include "console/number_text.h"
@@ -10,7 +12,27 @@
 
 namespace vortlen {
 
-Console::Console(Host& host) : host_(host), screen_([this] { host_.tone(); }) {}
+namespace {
+
+// The issue of a console that has none: it holds no file.
+class NoFiles final : public IssueSource {
+public:
+    std::vector<std::string> names(int) const override { return {}; }
+    std::unique_ptr<ByteSource> open(const std::string&, int) const override { return nullptr; }
+    std::vector<SourceEntry> list() const override { return {}; }
+};
+
+const IssueSource& no_files() {
+    static const NoFiles none;  // holds nothing and never changes
+    return none;
+}
+
+}  // namespace
+
+Console::Console(Host& host, const IssueSource& issue)
+    : host_(host), issue_(issue), screen_([this] { host_.tone(); }) {}
+
+Console::Console(Host& host) : Console(host, no_files()) {}
 
 Console::~Console() = default;
 
@@ -31,7 +53,7 @@ std::string Console::wait_key() { return host_.wait(screen_.bitmap()).as_text();
 
 void Console::open_for_reading(std::string_view name, int location) {
     close_all_files();
-    text_file_ = open_text_file(name, location);
+    text_file_ = open_text_file(issue_, name, location);
 }
 
 std::string Console::read_line(int location) {
@@ -43,7 +65,7 @@ bool Console::end_of_file() const { return !text_file_ || text_file_->at_end(); 
 
 void Console::open_for_records(std::string_view name, int location) {
     close_all_files();
-    record_file_ = open_record_file(name, location);
+    record_file_ = open_record_file(issue_, name, location);
     record_.fill(0);
 }
 
@@ -68,8 +90,8 @@ void Console::print_fatal_report(const FatalError& error) {
 }
 
 std::string report_line(const FatalError& error) {
-    std::string line = "Error " + std::to_string(error.error) + " at pgm-ctr: " +
-                       std::to_string(error.location);
+    std::string line =
+        "Error " + std::to_string(error.error) + " at pgm-ctr: " + std::to_string(error.location);
     if (!error.detail.empty()) line += " (" + error.detail + ")";
     return line;
 }
@@ -94,8 +116,9 @@ bool end_wait(const std::function<void()>& wait, int& status, std::exception_ptr
 
 }  // namespace
 
-int run_program(Host& host, const std::function<void(Console&)>& body, std::FILE* report) {
-    Console console(host);
+int run_program(Host& host, const IssueSource& issue, const std::function<void(Console&)>& body,
+                std::FILE* report) {
+    Console console(host, issue);
     std::optional<FatalError> fatal;
     std::exception_ptr failure;  // anything else that ended the body: thrown on after restore()
     int status = 0;

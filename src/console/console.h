@@ -3,8 +3,8 @@
 #pragma once
 
 #include <array>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,6 +12,7 @@
 
 #include "console/errors.h"
 #include "console/host.h"
+#include "console/issue_source.h"
 #include "console/screen.h"
 
 namespace vortlen {
@@ -23,6 +24,9 @@ class Console {
 public:
     static constexpr int kRecordBytes = 128;
 
+    // The files are those of `issue`, which outlives the console.
+    Console(Host& host, const IssueSource& issue);
+    // A console with no issue: every file is missing (the screen and keyboard alone).
     explicit Console(Host& host);
     ~Console();
     Console(const Console&) = delete;
@@ -73,12 +77,14 @@ public:
     [[noreturn]] void end_program();
 
     Host& host() { return host_; }
+    const IssueSource& issue() const { return issue_; }
 
     // The fatal report on the screen: "Error", the number, " at pgm-ctr:", the location.
     void print_fatal_report(const FatalError& error);
 
 private:
     Host& host_;
+    const IssueSource& issue_;
     bool graphics_mode_ = false;
     Screen screen_;
     std::unique_ptr<TextReader> text_file_;
@@ -86,15 +92,16 @@ private:
     std::array<std::uint8_t, kRecordBytes> record_{};
 };
 
-// Runs `body` on a console over `host` and ends the program the one way it ends: for a fatal
-// error the report is printed on the screen first; then the tones finish, files close, the host
-// holds the report in view where it must, and the host restores the display. After a fatal
-// error the report's line goes to `report` (standard error in the programs). Returns the exit
-// status: 0 after the quit key, 1 after a fatal error, or the status a host ended with (a
+// Runs `body` on a console over `host` with the files of `issue`, and ends the program the one way
+// it ends: for a fatal error the report is printed on the screen first; then the tones finish,
+// files close, the host holds the report in view where it must, and the host restores the display.
+// After a fatal error the report's line goes to `report` (standard error in the programs). Returns
+// the exit status: 0 after the quit key, 1 after a fatal error, or the status a host ended with (a
 // signal during the end's waits included). Any other exception (a host's own failure, the
 // headless host out of keys) ends the program the same way, the display restored, and is then
 // thrown on to the caller.
-int run_program(Host& host, const std::function<void(Console&)>& body, std::FILE* report);
+int run_program(Host& host, const IssueSource& issue, const std::function<void(Console&)>& body,
+                std::FILE* report);
 
 // "Error 53 at pgm-ctr: 12 (file not found: INDEX.DOC)"
 std::string report_line(const FatalError& error);

@@ -65,8 +65,14 @@ std::string printable_file_name(const std::string& name) {
 
 FatalError file_error(int errno_value, int location, const std::string& name) {
     const int error = error_from_errno(errno_value);
-    return FatalError{error, location,
-                      std::string(error_words(error)) + ": " + printable_file_name(name)};
+    // A loop of symbolic links is worth naming: the user can see it and mend it.
+    const char* const words = errno_value == ELOOP ? "too many symbolic links" : error_words(error);
+    return FatalError{error, location, std::string(words) + ": " + printable_file_name(name)};
+}
+
+FatalError not_regular_file_error(int location, const std::string& name) {
+    return FatalError{err::kFileSystem, location,
+                      "not a regular file: " + printable_file_name(name)};
 }
 
 FatalError bad_file_name_error(int location) {

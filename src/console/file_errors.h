@@ -15,6 +15,9 @@ FatalError bad_file_name_error(int location);
 // Error 62: "input past end of file: NAME".
 FatalError past_end_error(int location, const std::string& name);
 
+// Error 51: "not a regular file: NAME" (a FIFO, a socket, a device: nothing a reader may open).
+FatalError not_regular_file_error(int location, const std::string& name);
+
 // `name` as it appears in a detail: printable ASCII as it stands, every other byte as \xNN, so
 // that a name from the index can never break the one-line report.
 std::string printable_file_name(const std::string& name);

@@ -1,10 +1,6 @@
 #include "console/file_names.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <cstring>
+#include <vector>
 
 #include "console/errors.h"
 #include "console/file_errors.h"
@@ -23,46 +19,13 @@ bool same_ignoring_case(std::string_view entry, std::string_view normalised) {
     return true;
 }
 
-// A directory is no file; d_type says so for most file systems, a stat settles the rest (and
-// follows a symbolic link to what it names).
-bool is_directory(DIR* directory, const dirent& entry) {
-    if (entry.d_type == DT_DIR) return true;
-    if (entry.d_type != DT_UNKNOWN && entry.d_type != DT_LNK) return false;
-    struct stat status {};
-    if (fstatat(dirfd(directory), entry.d_name, &status, 0) != 0) return false;
-    return S_ISDIR(status.st_mode);
-}
-
-// Owns the open directory stream for the length of one search.
-class DirectoryListing {
-public:
-    explicit DirectoryListing(DIR* directory) : directory_(directory) {}
-    ~DirectoryListing() { closedir(directory_); }
-    DirectoryListing(const DirectoryListing&) = delete;
-    DirectoryListing& operator=(const DirectoryListing&) = delete;
-    DIR* get() const { return directory_; }
-
-private:
-    DIR* directory_ = nullptr;
-};
-
-std::optional<std::string> find_entry(const std::string& normalised, int location) {
-    DIR* const opened = opendir(".");
-    if (opened == nullptr) throw file_error(errno, location, normalised);
-    const DirectoryListing listing(opened);
+std::optional<std::string> find_entry(const IssueSource& source, const std::string& normalised,
+                                      int location) {
     std::optional<std::string> best;
-    for (;;) {
-        errno = 0;  // readdir tells the end of the listing from a failure only through errno
-        const dirent* const entry = readdir(listing.get());
-        if (entry == nullptr) {
-            if (errno != 0) throw file_error(errno, location, normalised);
-            break;
-        }
-        const std::string_view entry_name(entry->d_name);
-        if (!same_ignoring_case(entry_name, normalised)) continue;
-        if (is_directory(listing.get(), *entry)) continue;
-        if (entry_name == normalised) return std::string(entry_name);
-        if (!best || entry_name < *best) best = std::string(entry_name);
+    for (std::string& entry : source.names(location)) {
+        if (!same_ignoring_case(entry, normalised)) continue;
+        if (entry == normalised) return entry;
+        if (!best || entry < *best) best = std::move(entry);
     }
     return best;
 }
@@ -82,11 +45,11 @@ bool names_no_file(std::string_view normalised) {
            normalised == "..";
 }
 
-ResolvedName resolve_file_name(std::string_view name, int location) {
+ResolvedName resolve_file_name(const IssueSource& source, std::string_view name, int location) {
     ResolvedName resolved{normalise_file_name(name), std::nullopt};
     if (resolved.name.empty()) throw bad_file_name_error(location);
     if (names_no_file(resolved.name)) return resolved;
-    resolved.entry = find_entry(resolved.name, location);
+    resolved.entry = find_entry(source, resolved.name, location);
     return resolved;
 }
 

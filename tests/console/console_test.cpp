@@ -6,12 +6,11 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 
 #include "console/font.h"
+#include "support/named_files.h"
 #include "support/scripted_host.h"
 
 namespace vortlen {
@@ -42,32 +41,12 @@ std::string row_text(const Bitmap& screen, int row, int column, int length) {
     return text;
 }
 
-class TempDir {
-public:
-    TempDir() {
-        char pattern[] = "/tmp/vortlen-console-XXXXXX";
-        path_ = mkdtemp(pattern);
-        old_ = std::filesystem::current_path();
-        std::filesystem::current_path(path_);
-    }
-    ~TempDir() {
-        std::filesystem::current_path(old_);
-        std::filesystem::remove_all(path_);
-    }
-    void write(const std::string& name, const std::string& bytes) const {
-        std::ofstream(path_ / name, std::ios::binary) << bytes;
-    }
-
-private:
-    std::filesystem::path path_;
-    std::filesystem::path old_;
-};
-
 TEST(RunProgram, QuitEndsWithStatusZeroAndWritesNoReport) {
     ScriptedHost host;
     std::FILE* report = std::tmpfile();
+    const NamedFiles issue;
     const int status = run_program(
-        host,
+        host, issue,
         [](Console& console) {
             console.print("bye");
             console.end_program();
@@ -83,8 +62,9 @@ TEST(RunProgram, QuitEndsWithStatusZeroAndWritesNoReport) {
 TEST(RunProgram, FatalErrorPrintsTheReportRestoresThenWritesOneLine) {
     ScriptedHost host;
     std::FILE* report = std::tmpfile();
+    const NamedFiles issue;
     const int status = run_program(
-        host,
+        host, issue,
         [](Console& console) {
             console.print("working");
             console.open_for_reading("INDEX.DOC", 12);
@@ -100,7 +80,9 @@ TEST(RunProgram, FatalErrorPrintsTheReportRestoresThenWritesOneLine) {
 
 TEST(RunProgram, AHostEndingTheProgramGivesItsStatus) {
     ScriptedHost host;
-    const int status = run_program(host, [](Console&) { throw ProgramExit{130}; }, nullptr);
+    const NamedFiles issue;
+    const int status = run_program(
+        host, issue, [](Console&) { throw ProgramExit{130}; }, nullptr);
     EXPECT_EQ(status, 130);
     EXPECT_TRUE(host.restored_screen().has_value());
 }
@@ -132,16 +114,24 @@ private:
     }
 };
 
+// An issue without files, for runs that never find one.
+const IssueSource& no_issue() {
+    static const NamedFiles none;
+    return none;
+}
+
 void fail_to_open(Console& console) { console.open_for_reading("INDEX.DOC", 12); }
 
 TEST(RunProgram, OnlyAFatalReportIsHeldInViewBeforeTheDisplayIsRestored) {
     EndingHost quitting;
-    EXPECT_EQ(run_program(quitting, [](Console& console) { console.end_program(); }, nullptr), 0);
+    EXPECT_EQ(run_program(
+                  quitting, no_issue(), [](Console& console) { console.end_program(); }, nullptr),
+              0);
     EXPECT_EQ(quitting.calls, "finish restore");
 
     EndingHost failing;
     std::FILE* report = std::tmpfile();
-    EXPECT_EQ(run_program(failing, fail_to_open, report), 1);
+    EXPECT_EQ(run_program(failing, no_issue(), fail_to_open, report), 1);
     EXPECT_EQ(failing.calls, "finish hold restore");
     ASSERT_TRUE(failing.held_screen.has_value());
     EXPECT_EQ(row_text(*failing.held_screen, 2, 1, 25), "Error 53  at pgm-ctr: 12 ");
@@ -153,14 +143,14 @@ TEST(RunProgram, ASignalDuringTheEndsWaitsGivesItsStatusAndCutsThemShort) {
     EndingHost in_tones;
     in_tones.throw_from = "finish";
     in_tones.exit_status = 143;
-    EXPECT_EQ(run_program(in_tones, fail_to_open, nullptr), 143);
+    EXPECT_EQ(run_program(in_tones, no_issue(), fail_to_open, nullptr), 143);
     EXPECT_EQ(in_tones.calls, "finish restore");
 
     EndingHost in_hold;
     in_hold.throw_from = "hold";
     in_hold.exit_status = 130;
     std::FILE* report = std::tmpfile();
-    EXPECT_EQ(run_program(in_hold, fail_to_open, report), 130);
+    EXPECT_EQ(run_program(in_hold, no_issue(), fail_to_open, report), 130);
     EXPECT_EQ(in_hold.calls, "finish hold restore");
     EXPECT_EQ(contents(report), "Error 53 at pgm-ctr: 12 (file not found: INDEX.DOC)\n");
     std::fclose(report);
@@ -170,7 +160,7 @@ TEST(RunProgram, AnyOtherExceptionRestoresTheDisplayAndIsThrownOn) {
     EndingHost body_fails;
     std::FILE* report = std::tmpfile();
     EXPECT_THROW(run_program(
-                     body_fails,
+                     body_fails, no_issue(),
                      [](Console& console) {
                          console.print("drawn");
                          throw std::runtime_error("the host failed");
@@ -184,20 +174,23 @@ TEST(RunProgram, AnyOtherExceptionRestoresTheDisplayAndIsThrownOn) {
     std::fclose(report);
 
     ScriptedHost out_of_keys;  // its wait() throws a type of its own, no std::exception
-    EXPECT_THROW(run_program(out_of_keys, [](Console& console) { console.wait_key(); }, nullptr),
-                 NoKeysLeft);
+    EXPECT_THROW(
+        run_program(
+            out_of_keys, no_issue(), [](Console& console) { console.wait_key(); }, nullptr),
+        NoKeysLeft);
     EXPECT_TRUE(out_of_keys.restored_screen().has_value());
 
     EndingHost tones_fail;
     tones_fail.throw_from = "finish";
-    EXPECT_THROW(run_program(tones_fail, fail_to_open, nullptr), std::runtime_error);
+    EXPECT_THROW(run_program(tones_fail, no_issue(), fail_to_open, nullptr), std::runtime_error);
     EXPECT_EQ(tones_fail.calls, "finish restore");
 }
 
 TEST(ReportLine, KeepsTheReportsWordsWithSingleBlanks) {
     EXPECT_EQ(report_line({62, 7, "input past end of file: INDEX.DOC"}),
               "Error 62 at pgm-ctr: 7 (input past end of file: INDEX.DOC)");
-    EXPECT_EQ(report_line({6, 30, "number out of range"}), "Error 6 at pgm-ctr: 30 (number out of range)");
+    EXPECT_EQ(report_line({6, 30, "number out of range"}),
+              "Error 6 at pgm-ctr: 30 (number out of range)");
 }
 
 TEST(ConsoleScreen, SwitchingToGraphicsClearsOnlyTheFirstTime) {
@@ -215,7 +208,9 @@ TEST(ConsoleScreen, SwitchingToGraphicsClearsOnlyTheFirstTime) {
 TEST(ConsoleScreen, Code7QueuesATone) {
     ScriptedHost host;
     Console console(host);
-    console.print("a\x07" "b\x07");
+    console.print(
+        "a\x07"
+        "b\x07");
     EXPECT_EQ(host.tones(), 2);
     EXPECT_EQ(console.cursor_column(), 3);
 }
@@ -240,11 +235,11 @@ TEST(ConsoleKeys, WaitingPresentsTheScreenFirst) {
 }
 
 TEST(ConsoleFiles, FileOneReadsLinesThenRecords) {
-    TempDir dir;
-    dir.write("NEWS.TXT", "one\r\ntwo\r");
-    dir.write("PIC.HR", std::string(130, '\xFF'));
+    NamedFiles issue;
+    issue.add("NEWS.TXT", "one\r\ntwo\r");
+    issue.add("PIC.HR", std::string(130, '\xFF'));
     ScriptedHost host;
-    Console console(host);
+    Console console(host, issue);
     console.open_for_reading("news.txt    ", 1);
     EXPECT_FALSE(console.end_of_file());
     EXPECT_EQ(console.read_line(2), "one");

@@ -1,20 +1,17 @@
-// Names finding files: case-insensitive matching in the current directory only, trailing
-// blanks, the exact spelling first, names no file can have, and the errors of opening.
+// Names finding files among the names a source gives: case-insensitive matching, trailing
+// blanks, the exact spelling first, names no file can have, and the errors of opening. The same
+// rules hold for every kind of source; a source in memory shows them without a file system.
 #include "console/file_names.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <optional>
 #include <string>
 
 #include "console/errors.h"
 #include "console/file_errors.h"
 #include "console/files.h"
-#include "support/temp_directory.h"
+#include "support/named_files.h"
 
 namespace vortlen {
 namespace {
@@ -24,9 +21,9 @@ using namespace std::string_literals;
 constexpr int kLocation = 21;
 
 // The error number open_text_file fails with, or 0 when it opens.
-int text_open_error(std::string_view name) {
+int text_open_error(const IssueSource& issue, std::string_view name) {
     try {
-        open_text_file(name, kLocation);
+        open_text_file(issue, name, kLocation);
         return 0;
     } catch (const FatalError& error) {
         EXPECT_EQ(error.location, kLocation);
@@ -35,8 +32,8 @@ int text_open_error(std::string_view name) {
 }
 
 // The first byte of record 1 when `name` is opened for records.
-std::uint8_t first_record_byte(std::string_view name) {
-    const auto file = open_record_file(name, kLocation);
+std::uint8_t first_record_byte(const IssueSource& issue, std::string_view name) {
+    const auto file = open_record_file(issue, name, kLocation);
     RecordFile::Record record{};
     file->read_next(record, kLocation);
     return record[0];
@@ -60,69 +57,50 @@ TEST(FileNames, NormalisingUpperCasesLettersAndDropsTrailingBlanks) {
 }
 
 TEST(FileNames, ANameMatchesAnEntryWithoutRegardToCase) {
-    const TempDirectory directory;
-    TempDirectory::write_file("news.txt", "x");
-    const ResolvedName resolved = resolve_file_name("NeWs.TxT    ", kLocation);
+    const NamedFiles issue = NamedFiles({"news.txt"});
+    const ResolvedName resolved = resolve_file_name(issue, "NeWs.TxT    ", kLocation);
     EXPECT_EQ(resolved.name, "NEWS.TXT");
     EXPECT_EQ(resolved.entry, "news.txt");
-    EXPECT_EQ(resolve_file_name("NEWS.TX", kLocation).entry, std::nullopt);
-    EXPECT_EQ(resolve_file_name(" NEWS.TXT", kLocation).entry, std::nullopt);
+    EXPECT_EQ(resolve_file_name(issue, "NEWS.TX", kLocation).entry, std::nullopt);
+    EXPECT_EQ(resolve_file_name(issue, " NEWS.TXT", kLocation).entry, std::nullopt);
 }
 
+// The source gives its names in an order of its own; byte order decides, not that order.
 TEST(FileNames, TheExactSpellingWinsElseTheFirstInByteOrder) {
-    const TempDirectory directory;
-    for (const char* name : {"index.doc", "Index.Doc", "INDEX.DOC", "iNDEX.DOC"}) {
-        TempDirectory::write_file(name, name);
-    }
-    EXPECT_EQ(resolve_file_name("index.doc", kLocation).entry, "INDEX.DOC");
-    std::filesystem::remove("INDEX.DOC");
-    EXPECT_EQ(resolve_file_name("index.doc", kLocation).entry, "Index.Doc");
-    EXPECT_EQ(open_text_file("Index.doc", kLocation)->read_line(kLocation), "Index.Doc");
+    const NamedFiles all = NamedFiles({"iNDEX.DOC", "index.doc", "Index.Doc", "INDEX.DOC"});
+    EXPECT_EQ(resolve_file_name(all, "index.doc", kLocation).entry, "INDEX.DOC");
+    const NamedFiles no_exact = NamedFiles({"iNDEX.DOC", "index.doc", "Index.Doc"});
+    EXPECT_EQ(resolve_file_name(no_exact, "index.doc", kLocation).entry, "Index.Doc");
+    EXPECT_EQ(open_text_file(no_exact, "Index.doc", kLocation)->read_line(kLocation), "Index.Doc");
 }
 
-TEST(FileNames, ADirectoryIsNoFile) {
-    const TempDirectory directory;
-    std::filesystem::create_directory("ARTICLE.TXT");
-    std::filesystem::create_directory("Index.doc");
-    TempDirectory::write_file("index.doc", "the file");
-    EXPECT_EQ(resolve_file_name("ARTICLE.TXT", kLocation).entry, std::nullopt);
-    EXPECT_EQ(text_open_error("ARTICLE.TXT"), err::kFileNotFound);
-    EXPECT_EQ(first_record_byte("ARTICLE.TXT"), 0);
-    EXPECT_EQ(resolve_file_name("INDEX.DOC", kLocation).entry, "index.doc");
-}
-
-// The issue lives in TMP/issue; TMP/X and TMP/issue/sub/Y hold data that no name may reach.
-TEST(FileNames, NamesThatCouldLeaveTheDirectoryNameNoFile) {
-    const TempDirectory directory;
-    TempDirectory::write_file("X", "outside");
-    std::filesystem::create_directories("issue/sub");
-    TempDirectory::write_file("issue/sub/Y", "below");
-    TempDirectory::write_file("issue/A", "inside");
-    std::filesystem::current_path("issue");
-
-    const std::string rejected[] = {"../x",  "../X", "SUB/Y", "sub/y", "/tmp",
-                                    "A\0B"s, "A\0"s, ".",     "..",    "..   "};
+// Even a source that holds such names (an archive's folders, a hostile listing) gives no file for
+// them: a name with "/" or NUL, "." or "..".
+TEST(FileNames, NamesThatCouldLeaveTheIssueNameNoFile) {
+    const NamedFiles issue =
+        NamedFiles({"A", "../X", "SUB/Y", "/TMP", "A\0B"s, "A\0"s, ".", "..", "ALSO/"});
+    const std::string rejected[] = {"../x", "../X", "SUB/Y", "sub/y", "/tmp", "A\0B"s,
+                                    "A\0"s, ".",    "..",    "..   ", "also/"};
     for (const std::string& name : rejected) {
         SCOPED_TRACE(printable_file_name(name));
         EXPECT_TRUE(names_no_file(normalise_file_name(name)));
-        EXPECT_EQ(resolve_file_name(name, kLocation).entry, std::nullopt);
-        EXPECT_EQ(text_open_error(name), err::kFileNotFound);
-        EXPECT_EQ(first_record_byte(name), 0);
+        EXPECT_EQ(resolve_file_name(issue, name, kLocation).entry, std::nullopt);
+        EXPECT_EQ(text_open_error(issue, name), err::kFileNotFound);
+        EXPECT_EQ(first_record_byte(issue, name), 0);
     }
     EXPECT_FALSE(names_no_file("A"));
     EXPECT_FALSE(names_no_file("..."));
     EXPECT_FALSE(names_no_file(".A"));
-    EXPECT_EQ(text_open_error("a"), 0);
-    EXPECT_EQ(first_record_byte("a"), 'i');
-    EXPECT_EQ(TempDirectory::entries(), (std::vector<std::string>{"A", "sub"}));
+    EXPECT_EQ(text_open_error(issue, "a"), 0);
+    EXPECT_EQ(first_record_byte(issue, "a"), 'A');
 }
 
 TEST(FileNames, AnEmptyNameIsError64) {
-    const TempDirectory directory;
+    const NamedFiles issue = NamedFiles({"A"});
     for (const char* name : {"", " ", "      "}) {
-        EXPECT_EQ(text_open_error(name), err::kBadFileName) << '"' << name << '"';
+        EXPECT_EQ(text_open_error(issue, name), err::kBadFileName) << '"' << name << '"';
         try {
-            open_record_file(name, kLocation);
+            open_record_file(issue, name, kLocation);
             ADD_FAILURE() << "no error for \"" << name << '"';
         } catch (const FatalError& error) {
             EXPECT_EQ(error.error, err::kBadFileName);
@@ -132,44 +110,17 @@ TEST(FileNames, AnEmptyNameIsError64) {
     }
 }
 
-TEST(FileNames, AMissingTextFileIsError53NamingIt) {
-    const TempDirectory directory;
+TEST(FileNames, AMissingTextFileIsError53NamingItAndAMissingRecordFileReadsAsZeros) {
+    const NamedFiles issue = NamedFiles({"INDEX.DO", "NDEX.DOC"});
     try {
-        open_text_file("index.doc  ", kLocation);
+        open_text_file(issue, "index.doc  ", kLocation);
         FAIL() << "no error";
     } catch (const FatalError& error) {
         EXPECT_EQ(error.error, err::kFileNotFound);
         EXPECT_EQ(error.location, kLocation);
         EXPECT_EQ(error.detail, "file not found: INDEX.DOC");
     }
-}
-
-TEST(FileNames, ATextFileOpensReadOnlyAndReadsFromItsFirstBlock) {
-    const TempDirectory directory;
-    TempDirectory::write_file("Story.Txt", std::string(127, 'x') + "\r\nEnd");
-    ASSERT_EQ(chmod("Story.Txt", 0444), 0);
-    const auto reader = open_text_file("STORY.TXT", kLocation);
-    const int flags = open_flags_of("Story.Txt");
-    EXPECT_EQ(flags & O_ACCMODE, O_RDONLY);
-    EXPECT_NE(flags & O_CLOEXEC, 0);
-    EXPECT_EQ(reader->read_line(kLocation), std::string(127, 'x'));
-    EXPECT_EQ(reader->read_line(kLocation), "End");
-    EXPECT_TRUE(reader->at_end());
-}
-
-TEST(FileNames, AFileThatMayNotBeOpenedIsError75) {
-    if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
-    const TempDirectory directory;
-    TempDirectory::write_file("LOCKED.TXT", "secret");
-    ASSERT_EQ(chmod("LOCKED.TXT", 0), 0);
-    EXPECT_EQ(text_open_error("locked.txt"), err::kAccessDenied);
-    try {
-        open_record_file("LOCKED.TXT", kLocation);
-        ADD_FAILURE() << "no error";
-    } catch (const FatalError& error) {
-        EXPECT_EQ(error.error, err::kAccessDenied);
-        EXPECT_EQ(error.detail, "access denied: LOCKED.TXT");
-    }
+    EXPECT_EQ(first_record_byte(issue, "index.doc"), 0);
 }
 
 }  // namespace

@@ -1,16 +1,19 @@
-// Record files: 128-byte records read in turn, zero-filled past the end, opened read-only and
-// never created.
+// Record files: 128-byte records read in turn, zero-filled past the end; a missing one reads as
+// zeros.
 #include "console/record_file.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <string>
 
+#include "console/errors.h"
 #include "console/files.h"
-#include "support/temp_directory.h"
+#include "support/named_files.h"
 
 namespace vortlen {
 namespace {
@@ -31,9 +34,9 @@ std::string two_hundred_bytes() {
 }
 
 TEST(RecordFile, ReadsWholeRecordsThenZeroFillsPastTheEnd) {
-    const TempDirectory directory;
-    TempDirectory::write_file("PICTURE.HR", two_hundred_bytes());
-    const auto file = open_record_file("PICTURE.HR", kLocation);
+    NamedFiles issue;
+    issue.add("PICTURE.HR", two_hundred_bytes());
+    const auto file = open_record_file(issue, "PICTURE.HR", kLocation);
 
     RecordFile::Record record = filled_with(0xEE);
     file->read_next(record, kLocation);
@@ -53,36 +56,42 @@ TEST(RecordFile, ReadsWholeRecordsThenZeroFillsPastTheEnd) {
     }
 }
 
-TEST(RecordFile, AMissingFileReadsAsZerosAndIsNeverCreated) {
-    const TempDirectory directory;
-    const auto file = open_record_file("MISSING.HR  ", kLocation);
+TEST(RecordFile, AMissingFileReadsAsZeros) {
+    const NamedFiles issue{"MISSING.H", "ISSING.HR"};
+    const auto file = open_record_file(issue, "MISSING.HR  ", kLocation);
     for (int n = 1; n <= 3; ++n) {
         RecordFile::Record record = filled_with(0xEE);
         file->read_next(record, kLocation);
         EXPECT_EQ(record, filled_with(0)) << "record " << n;
     }
-    EXPECT_TRUE(TempDirectory::entries().empty());
 }
 
-TEST(RecordFile, AReadOnlyFileOpensReadOnlyAndStaysUnchanged) {
-    const TempDirectory directory;
-    TempDirectory::write_file("SHOT.HR", two_hundred_bytes());
-    ASSERT_EQ(chmod("SHOT.HR", 0444), 0);
-    const auto modified_before = std::filesystem::last_write_time("SHOT.HR");
-    {
-        const auto file = open_record_file("shot.hr", kLocation);
-        const int flags = open_flags_of("SHOT.HR");
-        ASSERT_NE(flags, -1) << "no descriptor open for the file";
-        EXPECT_EQ(flags & O_ACCMODE, O_RDONLY);
-        EXPECT_NE(flags & O_CLOEXEC, 0);
-        RecordFile::Record record{};
-        file->read_next(record, kLocation);
-        EXPECT_EQ(record[0], 1);
+// Gives one full record of 0x55, then fails as a damaged sector of a disk image does.
+class DamagedAfterOneRecord final : public ByteSource {
+public:
+    ssize_t read(std::uint8_t* into, std::size_t count) override {
+        if (reads_++ > 0) return -EBADMSG;
+        std::fill(into, into + count, std::uint8_t{0x55});
+        return static_cast<ssize_t>(count);
     }
-    EXPECT_EQ(open_flags_of("SHOT.HR"), -1) << "the file stays open after the RecordFile";
-    EXPECT_EQ(std::filesystem::last_write_time("SHOT.HR"), modified_before);
-    EXPECT_EQ(std::filesystem::file_size("SHOT.HR"), 200u);
-    EXPECT_EQ(TempDirectory::entries(), std::vector<std::string>{"SHOT.HR"});
+
+private:
+    int reads_ = 0;
+};
+
+TEST(RecordFile, ARecordThatCannotBeReadIsTheReadsError) {
+    RecordFile file(std::make_unique<DamagedAfterOneRecord>(), "PIC.HR");
+    RecordFile::Record record{};
+    file.read_next(record, kLocation);
+    EXPECT_EQ(record, filled_with(0x55));
+    try {
+        file.read_next(record, kLocation + 1);
+        FAIL() << "no error";
+    } catch (const FatalError& error) {
+        EXPECT_EQ(error.error, err::kReadError);
+        EXPECT_EQ(error.location, kLocation + 1);
+        EXPECT_EQ(error.detail, "read error: PIC.HR");
+    }
 }
 
 }  // namespace

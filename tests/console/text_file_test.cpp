@@ -1,6 +1,7 @@
 // The line reader: block reads, line ends, 1Ah, 255-character pieces, end of file, error 62.
 #include "console/text_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -184,8 +185,11 @@ TEST(TextReader, AFileOfManyChunksReadsLikeTheBytesInMemory) {
         bytes += n % 3 == 0 ? "\r\n" : "\r";
     }
     bytes.replace(FdSource::kChunkBytes - 1, 2, "\r\n");
-    TempDirectory::write_file("LONG.TXT", bytes);
-    const auto from_file = open_text_file("long.txt", kOpenLocation);
+    directory.write_file("LONG.TXT", bytes);
+    const int fd = ::open((directory.path() / "LONG.TXT").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    const auto from_file =
+        std::make_unique<TextReader>(std::make_unique<FdSource>(fd), "LONG.TXT", kOpenLocation);
     const auto from_memory = reader_over(bytes);
     const std::vector<std::string> lines = all_lines(*from_file, bytes.size());
     EXPECT_EQ(lines, all_lines(*from_memory, bytes.size()));

@@ -20,6 +20,7 @@
 #include "app/shot/usage_error.h"
 #include "support/temp_directory.h"
 #include "host/cells/cells.h"
+#include "source/directory_source.h"
 
 namespace vortlen {
 namespace {
@@ -199,7 +200,7 @@ DecodedPng decode_png_file(const std::filesystem::path& path) {
 TEST(PngImage, OneBitGreyWithEveryRowTwiceAndLitPixelsWhite) {
     const TempDirectory temp;
     const Bitmap screen = test_pattern();
-    write_output("shot.png", png_image(screen), stdout);
+    write_output((temp.path() / "shot.png").string(), png_image(screen), stdout);
 
     const DecodedPng png = decode_png_file(temp.path() / "shot.png");
     EXPECT_EQ(png.width_px, 640u);
@@ -234,9 +235,10 @@ TEST(OutputFile, DashIsStandardOutputAndAFileIsReplaced) {
     EXPECT_EQ(contents(standard_output), std::string("to\0out", 6));
     std::fclose(standard_output);
 
-    TempDirectory::write_file("shot.txt", "a much longer old content\n");
-    write_output("shot.txt", "new\n", stdout);
-    std::FILE* written = std::fopen("shot.txt", "rb");
+    temp.write_file("shot.txt", "a much longer old content\n");
+    const std::string shot = (temp.path() / "shot.txt").string();
+    write_output(shot, "new\n", stdout);
+    std::FILE* written = std::fopen(shot.c_str(), "rb");
     ASSERT_NE(written, nullptr);
     EXPECT_EQ(contents(written), "new\n");
     std::fclose(written);
@@ -244,12 +246,13 @@ TEST(OutputFile, DashIsStandardOutputAndAFileIsReplaced) {
 
 TEST(OutputFile, AFileThatCannotBeWrittenIsAnErrorNamingIt) {
     const TempDirectory temp;
+    const std::string path = (temp.path() / "missing/shot.txt").string();
     try {
-        write_output("missing/shot.txt", "x", stdout);
+        write_output(path, "x", stdout);
         FAIL() << "no error";
     } catch (const std::runtime_error& error) {
         EXPECT_EQ(std::string(error.what()),
-                  "cannot write missing/shot.txt: No such file or directory");
+                  "cannot write " + path + ": No such file or directory");
     }
 }
 
@@ -265,23 +268,23 @@ std::string text_row(const Bitmap& screen, int row) {
 
 TEST(HeadlessRun, StopsAtTheWaitWithNoKeyLeft) {
     const TempDirectory temp;
-    TempDirectory::write_file("INDEX.DOC", "NEWS/TXT    The news\r\n");
-    const ShotResult title = run_reader_headless({}, stderr);
+    temp.write_file("INDEX.DOC", "NEWS/TXT    The news\r\n");
+    const ShotResult title = run_reader_headless(DirectorySource(temp.path().string()), {}, stderr);
     EXPECT_EQ(title.end, RunEnd::kWaiting);
     EXPECT_EQ(title.status, 0);
     EXPECT_EQ(text_row(title.screen, 17), std::string(27, ' ') + "Press a key to continue.");
 
-    const ShotResult index = run_reader_headless({ch(' ')}, stderr);
+    const ShotResult index = run_reader_headless(DirectorySource(temp.path().string()), {ch(' ')}, stderr);
     EXPECT_EQ(index.end, RunEnd::kWaiting);
     EXPECT_EQ(text_row(index.screen, 1), "  1) NEWS/TXT    The news");
 }
 
 TEST(HeadlessRun, TheQuitKeyEndsWithStatusZeroOnTheScreenBeforeRestoring) {
     const TempDirectory temp;
-    TempDirectory::write_file("INDEX.DOC", "NEWS/TXT    The news\r\n");
+    temp.write_file("INDEX.DOC", "NEWS/TXT    The news\r\n");
     std::FILE* report = std::tmpfile();
     ASSERT_NE(report, nullptr);
-    const ShotResult result = run_reader_headless({ch(' '), ch('q')}, report);
+    const ShotResult result = run_reader_headless(DirectorySource(temp.path().string()), {ch(' '), ch('q')}, report);
     EXPECT_EQ(result.end, RunEnd::kEnded);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.screen, Bitmap{});  // Q clears the screen before the program ends
@@ -293,13 +296,13 @@ TEST(HeadlessRun, AFatalErrorEndsWithStatusOneAndItsReport) {
     const TempDirectory temp;
     std::FILE* report = std::tmpfile();
     ASSERT_NE(report, nullptr);
-    const ShotResult result = run_reader_headless({ch(' ')}, report);
+    const ShotResult result = run_reader_headless(DirectorySource(temp.path().string()), {ch(' ')}, report);
     EXPECT_EQ(result.end, RunEnd::kEnded);
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(text_row(result.screen, 2), "Error 53  at pgm-ctr: 110");
     EXPECT_EQ(contents(report).rfind("Error 53 at pgm-ctr: ", 0), 0u);
     std::fclose(report);
-    EXPECT_TRUE(TempDirectory::entries().empty());
+    EXPECT_TRUE(temp.entries().empty());
 }
 
 }  // namespace

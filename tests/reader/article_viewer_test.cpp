@@ -9,9 +9,9 @@ namespace vortlen {
 namespace {
 
 // An issue with one article, NEWS.TXT, as entry 1 (its name padded with four blanks).
-void write_issue_with_article(std::string_view article) {
-    IssueDirectory::write_index({"NEWS/TXT    The news of the month"});
-    IssueDirectory::write("NEWS.TXT", article);
+void write_issue_with_article(const IssueDirectory& issue, std::string_view article) {
+    issue.write_index({"NEWS/TXT    The news of the month"});
+    issue.write("NEWS.TXT", article);
 }
 
 // Lines "Line 1" ... "Line count", each ended by CR LF.
@@ -35,14 +35,14 @@ std::pair<const int, std::string> end_row(int row) {
 }
 
 // Selects entry 1, then presses `keys`.
-ReaderRun read_article(std::string_view keys) {
-    return run_reader_typing(" S1\r" + std::string(keys));
+ReaderRun read_article(const IssueDirectory& issue, std::string_view keys) {
+    return run_reader_typing(issue, " S1\r" + std::string(keys));
 }
 
 TEST(ArticleViewer, FortyFiveLinesShowAsPagesOfTwentyTwentyAndFive) {
     const IssueDirectory issue;
-    write_issue_with_article(numbered_lines(45));
-    const ReaderRun run = read_article("  ");
+    write_issue_with_article(issue, numbered_lines(45));
+    const ReaderRun run = read_article(issue, "  ");
     // The title, the menu, two keys of the number question, then the three article pages.
     ASSERT_EQ(run.frames.size(), 7u);
     EXPECT_EQ(screen_text(run.frames[4]), article_page(1, 20, {continue_row()}));
@@ -52,8 +52,8 @@ TEST(ArticleViewer, FortyFiveLinesShowAsPagesOfTwentyTwentyAndFive) {
 
 TEST(ArticleViewer, AfterTheEndMessageAKeyReturnsToTheIndex) {
     const IssueDirectory issue;
-    write_issue_with_article(numbered_lines(3));
-    const ReaderRun run = read_article(" ");
+    write_issue_with_article(issue, numbered_lines(3));
+    const ReaderRun run = read_article(issue, " ");
     ASSERT_EQ(run.frames.size(), 6u);
     EXPECT_EQ(screen_text(run.frames[4]), article_page(1, 3, {end_row(5)}));
     EXPECT_EQ(screen_text(run.last_frame()),
@@ -62,8 +62,8 @@ TEST(ArticleViewer, AfterTheEndMessageAKeyReturnsToTheIndex) {
 
 TEST(ArticleViewer, ArticleOfExactlyTwentyLinesEndsOnAScreenWithOnlyTheEndMessage) {
     const IssueDirectory issue;
-    write_issue_with_article(numbered_lines(20));
-    const ReaderRun run = read_article(" ");
+    write_issue_with_article(issue, numbered_lines(20));
+    const ReaderRun run = read_article(issue, " ");
     ASSERT_EQ(run.frames.size(), 6u);
     EXPECT_EQ(screen_text(run.frames[4]), article_page(1, 20, {continue_row()}));
     EXPECT_EQ(screen_text(run.frames[5]), screen_with({end_row(2)}));
@@ -71,15 +71,15 @@ TEST(ArticleViewer, ArticleOfExactlyTwentyLinesEndsOnAScreenWithOnlyTheEndMessag
 
 TEST(ArticleViewer, EmptyArticleShowsOnlyTheEndMessage) {
     const IssueDirectory issue;
-    write_issue_with_article("");
-    EXPECT_EQ(screen_text(read_article("").last_frame()), screen_with({end_row(2)}));
+    write_issue_with_article(issue, "");
+    EXPECT_EQ(screen_text(read_article(issue, "").last_frame()), screen_with({end_row(2)}));
 }
 
 TEST(ArticleViewer, QAtThePromptReturnsToTheIndexAtOnce) {
     for (const char* quit : {"Q", "q"}) {
         const IssueDirectory issue;
-        write_issue_with_article(numbered_lines(45));
-        const ReaderRun run = read_article(quit);
+        write_issue_with_article(issue, numbered_lines(45));
+        const ReaderRun run = read_article(issue, quit);
         ASSERT_EQ(run.frames.size(), 6u) << quit;
         EXPECT_EQ(screen_text(run.last_frame()),
                   screen_with({{1, "  1) NEWS/TXT    The news of the month"}, menu_row()}))
@@ -89,34 +89,34 @@ TEST(ArticleViewer, QAtThePromptReturnsToTheIndexAtOnce) {
 
 TEST(ArticleViewer, ByteOneAhEndsTheArticleThere) {
     const IssueDirectory issue;
-    write_issue_with_article("Line 1\r\nLine 2\r\n\x1aLine 3\r\n");
-    EXPECT_EQ(screen_text(read_article("").last_frame()), article_page(1, 2, {end_row(4)}));
+    write_issue_with_article(issue, "Line 1\r\nLine 2\r\n\x1aLine 3\r\n");
+    EXPECT_EQ(screen_text(read_article(issue, "").last_frame()), article_page(1, 2, {end_row(4)}));
 }
 
 // Without a CR the whole file is one line; each LF printed starts a new screen line.
 TEST(ArticleViewer, LineFeedOnlyLinesAreOneFileLineBrokenByTheLineFeeds) {
     const IssueDirectory issue;
-    write_issue_with_article("Line 1\nLine 2\nLine 3\n");
-    EXPECT_EQ(screen_text(read_article("").last_frame()), article_page(1, 3, {end_row(6)}));
+    write_issue_with_article(issue, "Line 1\nLine 2\nLine 3\n");
+    EXPECT_EQ(screen_text(read_article(issue, "").last_frame()), article_page(1, 3, {end_row(6)}));
 }
 
 TEST(ArticleViewer, BlockGraphicsInTheTextAreDrawn) {
     const IssueDirectory issue;
-    write_issue_with_article("\xbf\xbf\xbf Title\r\n");
-    EXPECT_EQ(row_text(read_article("").last_frame(), 1), "\u2588\u2588\u2588 Title");
+    write_issue_with_article(issue, "\xbf\xbf\xbf Title\r\n");
+    EXPECT_EQ(row_text(read_article(issue, "").last_frame(), 1), "\u2588\u2588\u2588 Title");
 }
 
 // A key other than N, P, Q and S shows the last selection again, without a prompt; so does a
 // key that gives two characters.
 TEST(ArticleViewer, AnotherKeyAtTheMenuShowsTheSameEntryAgain) {
     const IssueDirectory issue;
-    IssueDirectory::write_index({"NEWS/TXT    The news", "MORE/TXT    More"});
-    IssueDirectory::write("NEWS.TXT", "News\r\n");
-    IssueDirectory::write("MORE.TXT", "More\r\n");
+    issue.write_index({"NEWS/TXT    The news", "MORE/TXT    More"});
+    issue.write("NEWS.TXT", "News\r\n");
+    issue.write("MORE.TXT", "More\r\n");
     HeadlessHost host;
     host.type(" S2\r x ");
     host.type(Key::extended(72));  // up arrow
-    const ReaderRun run = run_reader_on(host);
+    const ReaderRun run = run_reader_on(host, issue);
     const std::string more_end =
         screen_with({{1, "More"}, {3, at_column(15, "End of MORE.TXT       Press a key...")}});
     ASSERT_EQ(run.frames.size(), 9u);
@@ -127,8 +127,8 @@ TEST(ArticleViewer, AnotherKeyAtTheMenuShowsTheSameEntryAgain) {
 
 TEST(ArticleViewer, MissingArticleIsFatalErrorFiftyThree) {
     const IssueDirectory issue;
-    IssueDirectory::write_index({"GONE/TXT    Not on the disk"});
-    const ReaderRun run = run_reader_typing(" S1\r");
+    issue.write_index({"GONE/TXT    Not on the disk"});
+    const ReaderRun run = run_reader_typing(issue, " S1\r");
     ASSERT_TRUE(run.status);
     EXPECT_EQ(*run.status, 1);
     EXPECT_EQ(run.report.rfind("Error 53 at pgm-ctr: 210 (", 0), 0u) << run.report;

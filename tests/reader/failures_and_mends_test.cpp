@@ -25,8 +25,8 @@ TEST(ReaderFailures, BadIndexEndsWithTheFatalReport) {
     };
     for (const FatalCase& c : cases) {
         const IssueDirectory issue;
-        if (c.index) IssueDirectory::write("INDEX.DOC", *c.index);
-        const ReaderRun run = run_reader_typing(" ");
+        if (c.index) issue.write("INDEX.DOC", *c.index);
+        const ReaderRun run = run_reader_typing(issue, " ");
         ASSERT_TRUE(run.status) << c.what;
         EXPECT_EQ(*run.status, 1) << c.what;
         ASSERT_TRUE(run.restored) << c.what;
@@ -39,16 +39,16 @@ TEST(ReaderFailures, BadIndexEndsWithTheFatalReport) {
 
 TEST(ReaderFailures, MissingIndexNamesTheFile) {
     const IssueDirectory issue;
-    const ReaderRun run = run_reader_typing(" ");
+    const ReaderRun run = run_reader_typing(issue, " ");
     EXPECT_NE(run.report.find("INDEX.DOC"), std::string::npos) << run.report;
 }
 
 // The index of the mend tests: three articles.
-void write_three_articles() {
-    IssueDirectory::write_index({"ONE/TXT     First", "TWO/TXT     Second", "SIX/TXT     Third"});
-    IssueDirectory::write("ONE.TXT", "One\r\n");
-    IssueDirectory::write("TWO.TXT", "Two\r\n");
-    IssueDirectory::write("SIX.TXT", "Six\r\n");
+void write_three_articles(const IssueDirectory& issue) {
+    issue.write_index({"ONE/TXT     First", "TWO/TXT     Second", "SIX/TXT     Third"});
+    issue.write("ONE.TXT", "One\r\n");
+    issue.write("TWO.TXT", "Two\r\n");
+    issue.write("SIX.TXT", "Six\r\n");
 }
 
 std::string three_articles_index() {
@@ -64,8 +64,8 @@ TEST(SelectionMend, SelectionNamingNoEntryRedrawsTheIndex) {
     for (const char* answer :
          {"0", "", "abc", "-1", "-32768", "4", "32767", "40000", "-40000", "1E10", "&HFFFF"}) {
         const IssueDirectory issue;
-        write_three_articles();
-        const ReaderRun run = run_reader_typing(" S" + std::string(answer) + "\r");
+        write_three_articles(issue);
+        const ReaderRun run = run_reader_typing(issue, " S" + std::string(answer) + "\r");
         EXPECT_FALSE(run.status) << '"' << answer << '"';
         EXPECT_EQ(screen_text(run.last_frame()), three_articles_index()) << '"' << answer << '"';
     }
@@ -74,8 +74,8 @@ TEST(SelectionMend, SelectionNamingNoEntryRedrawsTheIndex) {
 // Before any selection the selected entry is 0: a stray key redraws the index.
 TEST(SelectionMend, StrayKeyBeforeAnySelectionRedrawsTheIndex) {
     const IssueDirectory issue;
-    write_three_articles();
-    const ReaderRun run = run_reader_typing(" x\r");
+    write_three_articles(issue);
+    const ReaderRun run = run_reader_typing(issue, " x\r");
     ASSERT_FALSE(run.status);
     ASSERT_EQ(run.frames.size(), 4u);
     EXPECT_EQ(screen_text(run.frames[2]), three_articles_index());
@@ -86,8 +86,8 @@ TEST(SelectionMend, StrayKeyBeforeAnySelectionRedrawsTheIndex) {
 // a good selection after a bad one shows its article.
 TEST(SelectionMend, BadSelectionIsKeptAndAGoodOneStillWorks) {
     const IssueDirectory issue;
-    write_three_articles();
-    const ReaderRun run = run_reader_typing(" S9\rxS2\r");
+    write_three_articles(issue);
+    const ReaderRun run = run_reader_typing(issue, " S9\rxS2\r");
     ASSERT_EQ(run.frames.size(), 9u);
     EXPECT_EQ(screen_text(run.frames[4]), three_articles_index());  // after 9
     EXPECT_EQ(screen_text(run.frames[5]), three_articles_index());  // after x
@@ -99,26 +99,26 @@ TEST(SelectionMend, BadSelectionIsKeptAndAGoodOneStillWorks) {
 // A missing picture reads as empty: the cleared screen, the usual wait, and no file made.
 TEST(PictureMend, MissingPictureShowsABlankScreenAndCreatesNothing) {
     const IssueDirectory issue;
-    IssueDirectory::write_index({"GONE/HR     Not on the disk"});
-    const ReaderRun waiting = run_reader_typing(" S1\r");
+    issue.write_index({"GONE/HR     Not on the disk"});
+    const ReaderRun waiting = run_reader_typing(issue, " S1\r");
     ASSERT_FALSE(waiting.status);
     EXPECT_EQ(waiting.last_frame(), Bitmap{});
-    EXPECT_EQ(IssueDirectory::names(), std::vector<std::string>{"INDEX.DOC"});
+    EXPECT_EQ(issue.names(), std::vector<std::string>{"INDEX.DOC"});
 
     WaitingOnlyHost host;
     host.type(" S1\rx");
-    const ReaderRun back = run_reader_on(host);
+    const ReaderRun back = run_reader_on(host, issue);
     EXPECT_EQ(screen_text(back.last_frame()),
               screen_with({{1, "  1) GONE/HR     Not on the disk"}, menu_row()}));
-    EXPECT_EQ(IssueDirectory::names(), std::vector<std::string>{"INDEX.DOC"});
+    EXPECT_EQ(issue.names(), std::vector<std::string>{"INDEX.DOC"});
 }
 
 TEST(PictureMend, ReadOnlyPictureIsShown) {
     const IssueDirectory issue;
-    IssueDirectory::write_index({"PIC/HR"});
-    IssueDirectory::write("PIC.HR", std::string(80, '\xff'));
-    std::filesystem::permissions("PIC.HR", std::filesystem::perms::owner_read);
-    const Bitmap screen = run_reader_typing(" S1\r").last_frame();
+    issue.write_index({"PIC/HR"});
+    issue.write("PIC.HR", std::string(80, '\xff'));
+    std::filesystem::permissions(issue.path() / "PIC.HR", std::filesystem::perms::owner_read);
+    const Bitmap screen = run_reader_typing(issue, " S1\r").last_frame();
     EXPECT_TRUE(screen.pixel(0, 0) && screen.pixel(639, 0) && !screen.pixel(0, 1));
 }
 

@@ -26,8 +26,8 @@ std::string comment_page(int first, int last) {
 
 TEST(IndexBrowser, ShortIndexIsOnePageThatNextAndPreviousRedraw) {
     const IssueDirectory issue;
-    IssueDirectory::write_index(comments(3));
-    const ReaderRun run = run_reader_typing(" NPnp");
+    issue.write_index(comments(3));
+    const ReaderRun run = run_reader_typing(issue, " NPnp");
     ASSERT_FALSE(run.status);
     ASSERT_EQ(run.frames.size(), 6u);  // the title, then the menu five times
     for (std::size_t i = 1; i < run.frames.size(); ++i) {
@@ -37,8 +37,8 @@ TEST(IndexBrowser, ShortIndexIsOnePageThatNextAndPreviousRedraw) {
 
 TEST(IndexBrowser, IndexOfExactlyTwentyLinesReachesAnEmptyLastPage) {
     const IssueDirectory issue;
-    IssueDirectory::write_index(comments(20));
-    const ReaderRun run = run_reader_typing(" NNP");
+    issue.write_index(comments(20));
+    const ReaderRun run = run_reader_typing(issue, " NNP");
     ASSERT_EQ(run.frames.size(), 5u);
     EXPECT_EQ(screen_text(run.frames[1]), comment_page(1, 20));
     EXPECT_EQ(screen_text(run.frames[2]), screen_with({menu_row()}));  // page 1: 21 empty rows
@@ -48,8 +48,8 @@ TEST(IndexBrowser, IndexOfExactlyTwentyLinesReachesAnEmptyLastPage) {
 
 TEST(IndexBrowser, FortyFiveLinesArePagedTwentyAtATime) {
     const IssueDirectory issue;
-    IssueDirectory::write_index(comments(45));
-    const ReaderRun run = run_reader_typing(" nnnPPP");
+    issue.write_index(comments(45));
+    const ReaderRun run = run_reader_typing(issue, " nnnPPP");
     const std::vector<std::string> expected = {
         comment_page(1, 20),  comment_page(21, 40), comment_page(41, 45), comment_page(41, 45),
         comment_page(21, 40), comment_page(1, 20),  comment_page(1, 20)};
@@ -64,8 +64,8 @@ TEST(IndexBrowser, EntriesAreNumberedToEndInColumnThreeAndCommentsIndentedByFive
     std::vector<std::string> lines = {"Issue 7 of the magazine"};
     for (int i = 1; i <= 11; ++i) lines.push_back("PART" + std::to_string(i) + "/TXT   Part");
     lines.push_back("");
-    IssueDirectory::write_index(lines);
-    const Bitmap screen = run_reader_typing(" ").last_frame();
+    issue.write_index(lines);
+    const Bitmap screen = run_reader_typing(issue, " ").last_frame();
     EXPECT_EQ(row_text(screen, 1), "     Issue 7 of the magazine");
     EXPECT_EQ(row_text(screen, 2), "  1) PART1/TXT   Part");
     EXPECT_EQ(row_text(screen, 10), "  9) PART9/TXT   Part");
@@ -78,7 +78,7 @@ TEST(IndexBrowser, EntriesAreNumberedToEndInColumnThreeAndCommentsIndentedByFive
 // Only the first 12 characters decide whether a line names a file, and case matters.
 TEST(IndexBrowser, LinesAreClassifiedByTheirFirstTwelveCharacters) {
     const IssueDirectory issue;
-    IssueDirectory::write_index({
+    issue.write_index({
         "NEWS/txt    lower-case extension",
         "                   NOTES/TXT from column 20",
         "ABCDEFGHIJ/TXT the mark runs past column 12",
@@ -87,7 +87,7 @@ TEST(IndexBrowser, LinesAreClassifiedByTheirFirstTwelveCharacters) {
         "A/HR",
         "OLD/TXT",
     });
-    const Bitmap screen = run_reader_typing(" ").last_frame();
+    const Bitmap screen = run_reader_typing(issue, " ").last_frame();
     EXPECT_EQ(screen_text(screen),
               screen_with({{1, "     NEWS/txt    lower-case extension"},
                            {2, "                        NOTES/TXT from column 20"},
@@ -105,8 +105,8 @@ TEST(IndexBrowser, LineOfSeventyFourCharactersTakesTwoScreenRows) {
     const IssueDirectory issue;
     const std::string fits(73, 'a');
     const std::string wraps(74, 'b');
-    IssueDirectory::write_index({fits, wraps, "after"});
-    const Bitmap screen = run_reader_typing(" ").last_frame();
+    issue.write_index({fits, wraps, "after"});
+    const Bitmap screen = run_reader_typing(issue, " ").last_frame();
     EXPECT_EQ(screen_text(screen), screen_with({{1, "     " + fits},
                                                 {2, "     " + wraps},
                                                 {4, "     after"},
@@ -116,8 +116,8 @@ TEST(IndexBrowser, LineOfSeventyFourCharactersTakesTwoScreenRows) {
 TEST(IndexBrowser, TwoWrappingLinesScrollTheTopOfThePageOffWhenTheMenuIsShown) {
     const IssueDirectory issue;
     const std::string wraps(74, 'w');
-    IssueDirectory::write_index({"top", wraps, wraps, "after"});
-    const Bitmap screen = run_reader_typing(" ").last_frame();
+    issue.write_index({"top", wraps, wraps, "after"});
+    const Bitmap screen = run_reader_typing(issue, " ").last_frame();
     EXPECT_EQ(screen_text(screen), screen_with({{1, "     " + wraps},
                                                 {3, "     " + wraps},
                                                 {5, "     after"},
@@ -127,9 +127,9 @@ TEST(IndexBrowser, TwoWrappingLinesScrollTheTopOfThePageOffWhenTheMenuIsShown) {
 // The question stands on row 24 from column 22, the typing cursor (an inverted blank) after it.
 TEST(IndexBrowser, SelectAsksForTheFileNumberBelowTheMenu) {
     const IssueDirectory issue;
-    IssueDirectory::write_index(comments(3));
+    issue.write_index(comments(3));
     for (const char* select : {" S", " s"}) {
-        const Bitmap screen = run_reader_typing(select).last_frame();
+        const Bitmap screen = run_reader_typing(issue, select).last_frame();
         EXPECT_EQ(row_text(screen, 23), at_column(5, kMenu)) << select;
         EXPECT_EQ(row_text(screen, 24), at_column(22, "Which file to read? \u2588")) << select;
     }
@@ -138,8 +138,8 @@ TEST(IndexBrowser, SelectAsksForTheFileNumberBelowTheMenu) {
 TEST(IndexBrowser, QuitClearsTheScreenAndEndsWithStatusZero) {
     for (const char* keys : {" Q", " q", " NQ"}) {
         const IssueDirectory issue;
-        IssueDirectory::write_index(comments(25));
-        const ReaderRun run = run_reader_typing(keys);
+        issue.write_index(comments(25));
+        const ReaderRun run = run_reader_typing(issue, keys);
         ASSERT_TRUE(run.status) << keys;
         EXPECT_EQ(*run.status, 0) << keys;
         ASSERT_TRUE(run.restored);
@@ -150,10 +150,10 @@ TEST(IndexBrowser, QuitClearsTheScreenAndEndsWithStatusZero) {
 
 TEST(IndexBrowser, BlockGraphicsInAnIndexLineAreDrawnIntoTheirCells) {
     const IssueDirectory issue;
-    IssueDirectory::write_index(
+    issue.write_index(
         {"\x81\xbf\x80"
          "A\x95\xaa\xc0Z"});
-    const Bitmap screen = run_reader_typing(" ").last_frame();
+    const Bitmap screen = run_reader_typing(issue, " ").last_frame();
     // Patterns 1 (top left), 63 (full), 0, then the left and right columns; 192 is a blank cell.
     EXPECT_EQ(row_text(screen, 1), "     \U0001FB00\u2588 A\u258C\u2590 Z");
 }

@@ -16,12 +16,12 @@ class ReaderSteps : public ::testing::Test {
 protected:
     IssueDirectory issue_;
     HeadlessHost host_;
-    Console console_{host_};
+    Console console_{host_, issue_.source()};
     IssueReader reader_{console_};
 };
 
 TEST_F(ReaderSteps, EntryNamesAreTheFirstTwelveCharactersWithTheFirstSlashMadeADot) {
-    IssueDirectory::write_index({"Heading", "NEWS/TXT    The news", "A/HR",
+    issue_.write_index({"Heading", "NEWS/TXT    The news", "A/HR",
                                  "A/B/TXT     Two slashes", "LONGNAME/DOC and more"});
     reader_.load_index();
     const IndexTables& tables = reader_.tables();
@@ -39,7 +39,7 @@ TEST_F(ReaderSteps, EntryNamesAreTheFirstTwelveCharactersWithTheFirstSlashMadeAD
 
 TEST_F(ReaderSteps, RowTwentyOfEveryPageStaysEmpty) {
     std::vector<std::string> lines(41, "x");
-    IssueDirectory::write_index(lines);
+    issue_.write_index(lines);
     reader_.load_index();
     const IndexTables& tables = reader_.tables();
     EXPECT_EQ(tables.last_page(), 2);
@@ -53,7 +53,7 @@ TEST_F(ReaderSteps, RowTwentyOfEveryPageStaysEmpty) {
 
 // The last line needs no line end, and the end-of-file test after it stops the loading.
 TEST_F(ReaderSteps, LastLineWithoutLineEndIsLoaded) {
-    IssueDirectory::write("INDEX.DOC", "First\r\nLAST/TXT");
+    issue_.write("INDEX.DOC", "First\r\nLAST/TXT");
     reader_.load_index();
     EXPECT_EQ(reader_.tables().file_count(), 1);
     EXPECT_EQ(reader_.tables().page(0)[1], "  1) LAST/TXT");
@@ -64,7 +64,7 @@ TEST_F(ReaderSteps, LastLineWithoutLineEndIsLoaded) {
 TEST_F(ReaderSteps, LoadingStopsWhenTheTablesAreFull) {
     std::string index;
     for (int i = 0; i < IndexTables::kMaxDisplayLines + 5; ++i) index += "F/TXT\r\n";
-    IssueDirectory::write("INDEX.DOC", index);
+    issue_.write("INDEX.DOC", index);
     reader_.load_index();
     const IndexTables& tables = reader_.tables();
     EXPECT_EQ(tables.file_count(), 32767);
@@ -75,8 +75,8 @@ TEST_F(ReaderSteps, LoadingStopsWhenTheTablesAreFull) {
 }
 
 TEST_F(ReaderSteps, MenuKeepsTheTypedSelectionOrZeroWhenOutOfRange) {
-    IssueDirectory::write_index({"ONE/TXT"});
-    IssueDirectory::write("ONE.TXT", "");
+    issue_.write_index({"ONE/TXT"});
+    issue_.write("ONE.TXT", "");
     reader_.build_glyph_table();
     reader_.load_index();
     struct Case {

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,45 +21,48 @@
 #include "host/cells/cells.h"
 #include "host/headless/headless_host.h"
 #include "reader/reader.h"
+#include "source/directory_source.h"
 
 namespace vortlen {
 
-// A fresh directory under /tmp, made the current directory for the test's lifetime; the issue's
-// files are written into it. Left and removed with everything in it at the end.
+// A fresh directory under /tmp holding the issue's files, read through a directory source (the
+// current directory is never changed). Removed with everything in it at the end.
 class IssueDirectory {
 public:
     IssueDirectory() {
         std::string pattern = "/tmp/vortlen-reader-XXXXXX";
         if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
         path_ = pattern;
-        previous_ = std::filesystem::current_path();
-        std::filesystem::current_path(path_);
+        source_ = std::make_unique<DirectorySource>(path_.string());
     }
     ~IssueDirectory() {
+        source_.reset();
         std::error_code ignored;
-        std::filesystem::current_path(previous_, ignored);
         std::filesystem::remove_all(path_, ignored);
     }
     IssueDirectory(const IssueDirectory&) = delete;
     IssueDirectory& operator=(const IssueDirectory&) = delete;
 
-    static void write(const std::string& name, std::string_view bytes) {
-        std::ofstream out(name, std::ios::binary);
+    const IssueSource& source() const { return *source_; }
+    const std::filesystem::path& path() const { return path_; }
+
+    void write(const std::string& name, std::string_view bytes) const {
+        std::ofstream out(path_ / name, std::ios::binary);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         ASSERT_TRUE(out.good()) << name;
     }
 
     // INDEX.DOC from its lines, each ended by CR LF.
-    static void write_index(const std::vector<std::string>& lines) {
+    void write_index(const std::vector<std::string>& lines) const {
         std::string bytes;
         for (const std::string& line : lines) bytes += line + "\r\n";
         write("INDEX.DOC", bytes);
     }
 
     // The names in the directory, sorted.
-    static std::vector<std::string> names() {
+    std::vector<std::string> names() const {
         std::vector<std::string> found;
-        for (const auto& entry : std::filesystem::directory_iterator(".")) {
+        for (const auto& entry : std::filesystem::directory_iterator(path_)) {
             found.push_back(entry.path().filename().string());
         }
         std::sort(found.begin(), found.end());
@@ -67,7 +71,7 @@ public:
 
 private:
     std::filesystem::path path_;
-    std::filesystem::path previous_;
+    std::unique_ptr<DirectorySource> source_;
 };
 
 // One run of the whole reader, from start-up until it waits for a key with none left or ends.
@@ -87,12 +91,12 @@ inline std::string read_back(std::FILE* file) {
     return text;
 }
 
-// Runs the reader on `host` with whatever keys it holds.
-inline ReaderRun run_reader_on(HeadlessHost& host) {
+// Runs the reader over `issue` on `host` with whatever keys it holds.
+inline ReaderRun run_reader_on(HeadlessHost& host, const IssueDirectory& issue) {
     ReaderRun run;
     std::FILE* report = std::tmpfile();
     try {
-        run.status = run_program(host, run_reader, report);
+        run.status = run_program(host, issue.source(), run_reader, report);
     } catch (const KeysExhausted&) {
         // The reader waits for a key that will never come: the screen of interest is presented.
     }
@@ -111,10 +115,10 @@ public:
 };
 
 // Runs the reader with `keys` typed ahead, one key per byte.
-inline ReaderRun run_reader_typing(std::string_view keys) {
+inline ReaderRun run_reader_typing(const IssueDirectory& issue, std::string_view keys) {
     HeadlessHost host;
     host.type(keys);
-    return run_reader_on(host);
+    return run_reader_on(host, issue);
 }
 
 // The 25 screen rows as text, trailing blanks removed; rows count from 1 like the screen's.

@@ -11,9 +11,9 @@ namespace {
 constexpr std::size_t kRowBytes = Bitmap::kBytesPerRow;
 
 // An issue whose entry 1 is the picture PIC.HR holding `bytes`.
-void write_issue_with_picture(std::string_view bytes) {
-    IssueDirectory::write_index({"PIC/HR      A picture"});
-    IssueDirectory::write("PIC.HR", bytes);
+void write_issue_with_picture(const IssueDirectory& issue, std::string_view bytes) {
+    issue.write_index({"PIC/HR      A picture"});
+    issue.write("PIC.HR", bytes);
 }
 
 // The bitmap of a picture file as much of it as the screen holds: its first 200 rows.
@@ -32,8 +32,8 @@ constexpr std::size_t kFramesBeforeViewer = 4;
 TEST(PictureViewer, SixteenThousandBytesFillTheScreen) {
     const IssueDirectory issue;
     const std::string picture(16000, '\xff');
-    write_issue_with_picture(picture);
-    const ReaderRun run = run_reader_typing(kSelectFirst);
+    write_issue_with_picture(issue, picture);
+    const ReaderRun run = run_reader_typing(issue, kSelectFirst);
     ASSERT_EQ(run.frames.size(), kFramesBeforeViewer + 1);  // waiting after the drawing
     EXPECT_EQ(run.last_frame(), screen_of_picture(picture));
 }
@@ -44,8 +44,8 @@ TEST(PictureViewer, NineteenThousandTwoHundredBytesLoseTheirBottomForty) {
     std::string picture(19200, '\0');
     picture.replace(199 * kRowBytes, kRowBytes, kRowBytes, '\xff');  // the last screen row
     picture.replace(200 * kRowBytes, 40 * kRowBytes, 40 * kRowBytes, '\xff');
-    write_issue_with_picture(picture);
-    const ReaderRun run = run_reader_typing(kSelectFirst);
+    write_issue_with_picture(issue, picture);
+    const ReaderRun run = run_reader_typing(issue, kSelectFirst);
     Bitmap expected;
     for (std::size_t i = 199 * kRowBytes; i < 200 * kRowBytes; ++i) expected.bytes[i] = 0xFF;
     EXPECT_EQ(run.last_frame(), expected);
@@ -59,8 +59,8 @@ TEST(PictureViewer, BitsAreDrawnMostSignificantFirst) {
     picture[2] = '\x01';   // only the rightmost: 23
     picture[79] = '\x80';  // the last byte of row 0: pixel 632
     picture[80] = '\x40';  // the first of row 1: pixel 1
-    write_issue_with_picture(picture);
-    const Bitmap screen = run_reader_typing(kSelectFirst).last_frame();
+    write_issue_with_picture(issue, picture);
+    const Bitmap screen = run_reader_typing(issue, kSelectFirst).last_frame();
     EXPECT_EQ(screen, screen_of_picture(picture));
     EXPECT_TRUE(screen.pixel(8, 0) && !screen.pixel(9, 0) && screen.pixel(23, 0));
     EXPECT_TRUE(screen.pixel(632, 0) && screen.pixel(1, 1) && !screen.pixel(0, 1));
@@ -68,10 +68,10 @@ TEST(PictureViewer, BitsAreDrawnMostSignificantFirst) {
 
 TEST(PictureViewer, KeyAfterThePictureReturnsToTheIndex) {
     const IssueDirectory issue;
-    write_issue_with_picture(std::string(100, '\xff'));
+    write_issue_with_picture(issue, std::string(100, '\xff'));
     WaitingOnlyHost host;
     host.type(std::string(kSelectFirst) + "x");
-    const ReaderRun run = run_reader_on(host);
+    const ReaderRun run = run_reader_on(host, issue);
     ASSERT_EQ(run.frames.size(), kFramesBeforeViewer + 2);
     EXPECT_EQ(screen_text(run.last_frame()),
               screen_with({{1, "  1) PIC/HR      A picture"}, menu_row()}));
@@ -94,11 +94,11 @@ TEST(PictureViewer, QDuringTheDrawingStopsItAtOnce) {
     for (const char quit : {'Q', 'q'}) {
         const IssueDirectory issue;
         const std::string picture(16000, '\xff');
-        write_issue_with_picture(picture);
+        write_issue_with_picture(issue, picture);
         QuitWatchingHost host;
         host.type(kSelectFirst);
         host.type(std::string(90, 'x') + quit);
-        const ReaderRun run = run_reader_on(host);
+        const ReaderRun run = run_reader_on(host, issue);
         ASSERT_TRUE(host.screen_at_quit);
         EXPECT_EQ(*host.screen_at_quit, screen_of_picture(picture.substr(0, 90))) << quit;
         ASSERT_EQ(run.frames.size(), kFramesBeforeViewer + 1) << quit;  // no wait in the viewer

@@ -23,7 +23,7 @@ std::string banner_on_screen(int row, int column) {
 
 TEST(TitleScreen, StandsOnItsRowsAndColumnsUntilAKey) {
     const IssueDirectory issue;
-    const ReaderRun run = run_reader_typing("");  // no key: the title screen waits
+    const ReaderRun run = run_reader_typing(issue, "");  // no key: the title screen waits
     ASSERT_FALSE(run.status);
     ASSERT_EQ(run.frames.size(), 1u);
     EXPECT_EQ(screen_text(run.last_frame()),
@@ -55,7 +55,7 @@ TEST(TitleScreen, BannerRowsHoldOnlyBlanksAndSingleLineBoxCharacters) {
 // straight, from screen column 13 to 69 on every row.
 TEST(TitleScreen, BannerLettersLineUpAcrossTheColumnShift) {
     const IssueDirectory issue;
-    const Bitmap screen = run_reader_typing("").last_frame();
+    const Bitmap screen = run_reader_typing(issue, "").last_frame();
     for (int row = 5; row <= 10; ++row) {
         int first = 0;
         int last = 0;
@@ -74,10 +74,10 @@ TEST(TitleScreen, BannerLettersLineUpAcrossTheColumnShift) {
 TEST(TitleScreen, AnyKeyLeavesIt) {
     for (const Key key : {Key::character('x'), Key::character(13), Key::extended(59)}) {
         const IssueDirectory issue;
-        IssueDirectory::write_index({"A comment"});
+        issue.write_index({"A comment"});
         HeadlessHost host;
         host.type(key);
-        const ReaderRun run = run_reader_on(host);
+        const ReaderRun run = run_reader_on(host, issue);
         ASSERT_EQ(run.frames.size(), 2u);
         EXPECT_EQ(row_text(run.last_frame(), 1), "     A comment");
     }

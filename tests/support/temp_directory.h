@@ -1,5 +1,5 @@
-// A fresh directory under /tmp that a test works in: made and entered on construction, left and
-// removed with everything in it on destruction.
+// A fresh directory under /tmp that a test works in: made on construction, removed with
+// everything in it on destruction. The current directory is never changed.
 #pragma once
 
 #include <fcntl.h>
@@ -23,12 +23,9 @@ public:
         std::string pattern = "/tmp/vortlen-files-XXXXXX";
         if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
         path_ = pattern;
-        previous_ = std::filesystem::current_path();
-        std::filesystem::current_path(path_);
     }
     ~TempDirectory() {
         std::error_code ignored;
-        std::filesystem::current_path(previous_, ignored);
         std::filesystem::remove_all(path_, ignored);
     }
     TempDirectory(const TempDirectory&) = delete;
@@ -36,17 +33,17 @@ public:
 
     const std::filesystem::path& path() const { return path_; }
 
-    // Writes `bytes` to `name`, relative to the current directory.
-    static void write_file(const std::filesystem::path& name, std::string_view bytes) {
-        std::ofstream out(name, std::ios::binary);
+    // Writes `bytes` to `name`, relative to the directory.
+    void write_file(const std::filesystem::path& name, std::string_view bytes) const {
+        std::ofstream out(path_ / name, std::ios::binary);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         ASSERT_TRUE(out.good()) << name;
     }
 
-    // The names standing in the current directory, sorted.
-    static std::vector<std::string> entries() {
+    // The names standing in the directory, sorted.
+    std::vector<std::string> entries() const {
         std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(".")) {
+        for (const auto& entry : std::filesystem::directory_iterator(path_)) {
             names.push_back(entry.path().filename().string());
         }
         std::sort(names.begin(), names.end());
@@ -55,7 +52,6 @@ public:
 
 private:
     std::filesystem::path path_;
-    std::filesystem::path previous_;
 };
 
 // The open flags of this process's descriptor for `file`, from /proc/self/fdinfo; -1 when no

@@ -8,10 +8,10 @@
 
 namespace vortlen {
 
-ShotResult run_reader_headless(std::vector<Key> keys, std::FILE* report) {
+ShotResult run_reader_headless(const IssueSource& issue, std::vector<Key> keys, std::FILE* report) {
     HeadlessHost host(std::move(keys));
     try {
-        const int status = run_program(host, run_reader, report);
+        const int status = run_program(host, issue, run_reader, report);
         // run_program has the host restore the display exactly once, so the screen is there.
         return ShotResult{RunEnd::kEnded, status, host.restored_screen().value()};
     } catch (const KeysExhausted&) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "console/bitmap.h"
+#include "console/issue_source.h"
 #include "console/key.h"
 
 namespace vortlen {
@@ -20,8 +21,8 @@ struct ShotResult {
     Bitmap screen;   // the screen at that wait, or just before the display would be restored
 };
 
-// Runs the reader on the issue in the current directory with `keys` typed ahead, until it waits
-// with no key left or ends. A fatal error's report line goes to `report`.
-ShotResult run_reader_headless(std::vector<Key> keys, std::FILE* report);
+// Runs the reader on `issue` with `keys` typed ahead, until it waits with no key left or ends. A
+// fatal error's report line goes to `report`.
+ShotResult run_reader_headless(const IssueSource& issue, std::vector<Key> keys, std::FILE* report);
 
 }  // namespace vortlen

@@ -1,7 +1,7 @@
 #include "app/shot/shot_command.h"
 
-#include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -12,8 +12,9 @@
 #include "app/shot/png_image.h"
 #include "app/shot/shot_options.h"
 #include "app/shot/usage_error.h"
-#include "app/shot/working_directory.h"
 #include "host/cells/cells.h"
+#include "source/directory_source.h"
+#include "source/source_error.h"
 
 namespace vortlen {
 
@@ -32,13 +33,6 @@ std::optional<ShotOptions> parse_or_report(std::span<const std::string_view> arg
     }
 }
 
-// Output paths name files from where the command was given, not from inside the issue.
-void make_paths_absolute(std::vector<ShotOutput>& outputs) {
-    for (ShotOutput& output : outputs) {
-        if (output.path != "-") output.path = std::filesystem::absolute(output.path).string();
-    }
-}
-
 std::string encode(ImageFormat format, const Bitmap& screen) {
     switch (format) {
         case ImageFormat::kPbm:
@@ -51,16 +45,16 @@ std::string encode(ImageFormat format, const Bitmap& screen) {
     throw std::logic_error("unknown image format");
 }
 
-std::optional<ShotResult> run_in(const std::string& dir, std::vector<Key> keys, std::FILE* err) {
-    std::optional<WorkingDirectory> inside;
+std::optional<ShotResult> run_on(const std::string& dir, std::vector<Key> keys, std::FILE* err) {
+    const std::string path = dir.empty() ? "." : dir;
+    std::unique_ptr<IssueSource> issue;
     try {
-        inside.emplace(dir.empty() ? "." : dir);
-    } catch (const std::filesystem::filesystem_error& error) {
-        std::fprintf(err, "vortlen-shot: cannot enter %s: %s\n", dir.c_str(),
-                     error.code().message().c_str());
+        issue = std::make_unique<DirectorySource>(path);
+    } catch (const SourceError& error) {
+        std::fprintf(err, "vortlen-shot: %s: %s\n", path.c_str(), error.what());
         return std::nullopt;
     }
-    return run_reader_headless(std::move(keys), err);
+    return run_reader_headless(*issue, std::move(keys), err);
 }
 
 // Runs `step`; a std::runtime_error from it (an output that cannot be encoded or written) is
@@ -84,8 +78,7 @@ int run_shot_command(std::span<const std::string_view> args, std::FILE* out, std
         const bool written = reporting_errors(err, [&] { write_output("-", shot_usage(), out); });
         return written ? 0 : kTroubleStatus;
     }
-    make_paths_absolute(options->outputs);
-    const std::optional<ShotResult> result = run_in(options->dir, std::move(options->keys), err);
+    const std::optional<ShotResult> result = run_on(options->dir, std::move(options->keys), err);
     if (!result) return kTroubleStatus;
     const bool written = reporting_errors(err, [&] {
         for (const ShotOutput& output : options->outputs) {
