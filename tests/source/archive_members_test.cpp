@@ -273,14 +273,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct Head {
     const char* name;
-    Bytes bytes;
+    std::function<Bytes()> make;  // made when the test runs, not when the tests are listed
     bool archive;
 };
 
 class Heads : public testing::TestWithParam<Head> {};
 
 TEST_P(Heads, AreRecognisedByContentOnly) {
-    EXPECT_EQ(looks_like_archive(GetParam().bytes), GetParam().archive);
+    EXPECT_EQ(looks_like_archive(GetParam().make()), GetParam().archive);
 }
 
 Bytes head_of(Bytes bytes) {
@@ -293,24 +293,27 @@ Bytes lha_level(int level) {
     return head_of(made);
 }
 
+Bytes lz5_start(std::size_t count) {
+    return Bytes(sample_lz5().begin(), sample_lz5().begin() + static_cast<std::ptrdiff_t>(count));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Archive, Heads,
     testing::Values(
-        Head{"zip", head_of(zip_of(issue_files(), ZipMethod::kStored, false)), true},
-        Head{"empty_zip", tools::write_zip({}), true},
-        Head{"zip_with_split_marker", bytes_of("PK\x07\x08PK\x03\x04...."), true},
-        Head{"lha_level0", lha_level(0), true},
-        Head{"lha_level1", lha_level(1), true},
-        Head{"lha_level2", lha_level(2), true},
-        Head{"lha_whole_header_of_a_short_head",
-             Bytes(sample_lz5().begin(), sample_lz5().begin() + 24), true},
-        Head{"lha_bad_checksum", head_of(with_byte(sample_lz5(), 1, 0)), false},
-        Head{"lha_level3", head_of(with_byte(sample_lz5(), 20, 3)), false},
-        Head{"lha_too_short", Bytes(sample_lz5().begin(), sample_lz5().begin() + 20), false},
-        Head{"text", bytes_of("-lh5- is how it starts, PK\x03\x04"), false},
-        Head{"split_marker_alone", bytes_of("PK\x07\x08...."), false},
-        Head{"nothing", {}, false},
-        Head{"disk_boot_sector", head_of(Bytes(256, 0xE5)), false}),
+        Head{"zip", [] { return head_of(zip_of(issue_files(), ZipMethod::kStored, false)); }, true},
+        Head{"empty_zip", [] { return tools::write_zip({}); }, true},
+        Head{"zip_with_split_marker", [] { return bytes_of("PK\x07\x08PK\x03\x04...."); }, true},
+        Head{"lha_level0", [] { return lha_level(0); }, true},
+        Head{"lha_level1", [] { return lha_level(1); }, true},
+        Head{"lha_level2", [] { return lha_level(2); }, true},
+        Head{"lha_head_shorter_than_its_header", [] { return lz5_start(24); }, true},
+        Head{"lha_bad_checksum", [] { return head_of(with_byte(sample_lz5(), 1, 0)); }, false},
+        Head{"lha_level3", [] { return head_of(with_byte(sample_lz5(), 20, 3)); }, false},
+        Head{"lha_too_short", [] { return lz5_start(20); }, false},
+        Head{"text", [] { return bytes_of("-lh5- is how it starts, PK\x03\x04"); }, false},
+        Head{"split_marker_alone", [] { return bytes_of("PK\x07\x08...."); }, false},
+        Head{"nothing", [] { return Bytes{}; }, false},
+        Head{"disk_boot_sector", [] { return Bytes(64, 0xE5); }, false}),
     name_of_case<Head>);
 
 }  // namespace
