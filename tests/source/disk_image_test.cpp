@@ -500,6 +500,8 @@ std::vector<Sample> samples() {
         {"Jv3AllHeadersFree", Bytes(8704 + 4096, 0xFF), std::nullopt},
         {"Dmk", small_dmk(), ImageFormat::dmk},
         {"DmkReservedWordSet", with_byte(small_dmk(), 13, 0x01), std::nullopt},
+        {"DmkReservedByteSet", with_byte(small_dmk(), 7, 0x01), std::nullopt},
+        {"DmkUnknownOption", with_byte(small_dmk(), 4, 0x01), std::nullopt},
         {"DmkPointerPastItsTrack", with_pointer(small_dmk(), 0x1900), std::nullopt},
     };
 }

@@ -183,10 +183,15 @@ void load_track(SectorMap& map, std::span<const std::uint8_t> track, const Geome
 
 }  // namespace
 
-// A plausible header, and a pointer table on the first track whose pointers stay inside it.
+// A plausible header with no option bit but the three and its reserved bytes 5-11 zero, and a
+// pointer table on the first track whose pointers stay inside it.
 bool looks_like_dmk(std::span<const std::uint8_t> image) {
     Geometry geometry;
     if (!header_fault(image, geometry).empty()) return false;
+    if ((image[4] & ~(kOneSide | kSingleDensityOnce | kEveryDensityOnce)) != 0) return false;
+    if (std::any_of(image.begin() + 5, image.begin() + 12, [](auto byte) { return byte != 0; })) {
+        return false;
+    }
     for (int index = 0; index < kPointers; ++index) {
         const std::uint32_t pointer =
             little_endian(image, kHeaderBytes + static_cast<std::size_t>(index) * 2, 2);

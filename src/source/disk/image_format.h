@@ -37,7 +37,8 @@ SectorMap load_image(std::span<const std::uint8_t> image, ImageFormat format);
 // The writers take any map whose sectors the format can hold and throw std::invalid_argument
 // for one it cannot (a JV1 sector that is not 256 bytes of single density on side 0, a data mark
 // the format has no code for, more tracks than it addresses). Loading what they write gives back
-// the same sectors, in the same order, with the same fields.
+// the same sectors with the same fields, in the same order (JV1: in the order of their numbers,
+// the only one it has).
 
 // Sectors absent from the map are written as freshly formatted ones (E5h), since JV1 has no way
 // to leave a sector out; a partial last track is written as far as its last sector.

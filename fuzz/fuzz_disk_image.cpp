@@ -1,0 +1,117 @@
+// Fuzzes the disk image formats with arbitrary bytes: detection, and the loader of every format
+// whatever detection says. Checks that a loader either refuses the image with SourceError or gives
+// sectors of the four sizes whose every byte can be read; that a JV1 image detection accepts
+// always loads; and that what was loaded, written again as DMK (which holds any sector) and as
+// JV3 or JV1 where they hold it, reads back the same (JV1 in the order of the sector numbers,
+// the only one it has).
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <vector>
+
+#include "source/disk/image_format.h"
+#include "source/source_error.h"
+
+namespace {
+
+using vortlen::disk::ImageFormat;
+using vortlen::disk::Sector;
+using vortlen::disk::SectorMap;
+
+void check(bool holds) {
+    if (!holds) std::abort();
+}
+
+bool same_sector(const Sector& a, const Sector& b) {
+    return a.id_cylinder == b.id_cylinder && a.id_side == b.id_side && a.number == b.number &&
+           a.density == b.density && a.data_mark == b.data_mark && a.crc_error == b.crc_error &&
+           a.data.size() == b.data.size() &&
+           std::equal(a.data.begin(), a.data.end(), b.data.begin());
+}
+
+bool same_sectors(const SectorMap& a, const SectorMap& b) {
+    if (a.cylinders() != b.cylinders() || a.sides() != b.sides()) return false;
+    for (int cylinder = 0; cylinder < a.cylinders(); ++cylinder) {
+        for (int side = 0; side < a.sides(); ++side) {
+            const auto left = a.track(cylinder, side);
+            const auto right = b.track(cylinder, side);
+            if (left.size() != right.size()) return false;
+            for (std::size_t i = 0; i < left.size(); ++i) {
+                if (!same_sector(left[i], right[i])) return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Every sector is of a size the controller knows and all of its bytes can be read.
+void check_sectors(const SectorMap& map) {
+    check(map.cylinders() > 0 && map.cylinders() <= SectorMap::kMaxCylinders);
+    unsigned sum = 0;
+    for (int cylinder = 0; cylinder < map.cylinders(); ++cylinder) {
+        for (int side = 0; side < map.sides(); ++side) {
+            for (const Sector& sector : map.track(cylinder, side)) {
+                const std::size_t size = sector.data.size();
+                check(size == 128 || size == 256 || size == 512 || size == 1024);
+                for (const std::uint8_t byte : sector.data) sum += byte;
+            }
+        }
+    }
+    volatile unsigned kept = sum;
+    (void)kept;
+}
+
+// JV1 keeps no order and no gaps: each sector of `a` stands in `b` under its number.
+bool same_sectors_by_number(const SectorMap& a, const SectorMap& b) {
+    for (int cylinder = 0; cylinder < a.cylinders(); ++cylinder) {
+        for (const Sector& sector : a.track(cylinder, 0)) {
+            const Sector* const found = b.find(cylinder, 0, sector.number);
+            if (found == nullptr || !same_sector(sector, *found)) return false;
+        }
+    }
+    return a.cylinders() == b.cylinders();
+}
+
+template <typename Write>
+void check_written_again(const SectorMap& map, ImageFormat format, Write write) {
+    std::vector<std::uint8_t> image;
+    try {
+        image = write(map);
+    } catch (const std::invalid_argument&) {
+        return;  // sectors this format cannot hold
+    }
+    // Only a DMK header is sure to be told apart: JV3 headers and JV1 boot sectors are sectors'
+    // contents, which may look like anything.
+    check(format != ImageFormat::dmk || vortlen::disk::detect_image_format(image) == format);
+    const SectorMap again = vortlen::disk::load_image(std::move(image), format);
+    check(format == ImageFormat::jv1 ? same_sectors_by_number(map, again)
+                                     : same_sectors(map, again));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+    const std::span<const std::uint8_t> input(bytes, size);
+    const std::optional<ImageFormat> detected = vortlen::disk::detect_image_format(input);
+    for (const ImageFormat format : {ImageFormat::jv1, ImageFormat::jv3, ImageFormat::dmk}) {
+        std::optional<SectorMap> map;
+        try {
+            map = vortlen::disk::load_image(input, format);
+        } catch (const vortlen::SourceError&) {
+            check(!(detected == ImageFormat::jv1 && format == ImageFormat::jv1));
+            continue;
+        }
+        check_sectors(*map);
+        check_written_again(*map, ImageFormat::dmk,
+                            [](const SectorMap& m) { return vortlen::disk::write_dmk(m); });
+        check_written_again(*map, ImageFormat::jv3,
+                            [](const SectorMap& m) { return vortlen::disk::write_jv3(m); });
+        check_written_again(*map, ImageFormat::jv1,
+                            [](const SectorMap& m) { return vortlen::disk::write_jv1(m); });
+    }
+    return 0;
+}
