@@ -1,0 +1,62 @@
+// Whether a terminal can show pixels, decided from its answers to a few questions asked at
+// start: the kitty graphics protocol's query, the sixel geometry (XTSMGRAPHICS), the text area
+// and cell size in pixels, and last the primary device attributes, which every terminal answers
+// and whose "4" offers sixel. A pure function of the replies, so real terminals' replies can be
+// tested without them.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "host/scale/crisp_scale.h"
+
+namespace vortlen {
+
+enum class DisplayMode { text, pixels, automatic };  // --display text|pixels|auto
+enum class Graphics { none, kitty, sixel };
+
+struct TerminalReplies {
+    bool kitty_graphics = false;  // the graphics query was answered OK
+    bool sixel = false;           // the device attributes offer sixel graphics
+    bool attributes = false;      // the device attributes came: nothing more will
+    std::optional<PixelSize> sixel_limit;  // the largest sixel image the terminal shows
+    std::optional<PixelSize> text_area;    // CSI 14 t: the text area in pixels
+    std::optional<PixelSize> cell;         // CSI 16 t: one cell in pixels
+    std::string keys;  // bytes that belong to no reply: keys typed meanwhile
+};
+
+// What is known of the terminal without asking it.
+struct TerminalFacts {
+    int columns = 0;
+    int rows = 0;
+    PixelSize window_px;   // TIOCGWINSZ's pixel size; 0 x 0 where the terminal gives none
+    bool in_tmux = false;  // replies come from tmux, which keeps pixels to itself
+};
+
+struct GraphicsChoice {
+    Graphics graphics = Graphics::none;
+    PixelSize cell;                        // one cell in pixels
+    std::optional<PixelSize> sixel_limit;  // for sixel: the largest image shown
+    std::string why_not;                   // for none: the reason, for the user
+};
+
+// The questions, in the order their answers are awaited: the device attributes last.
+std::string graphics_queries();
+
+// The replies found in `bytes`; everything else is kept, in order, as keys.
+TerminalReplies parse_replies(std::string_view bytes);
+
+// How the terminal can show pixels, if at all. Kitty's protocol is preferred where both are
+// offered; the cell size comes from the window's pixel size where the terminal gives it, else
+// from its replies.
+GraphicsChoice choose_graphics(const TerminalReplies& replies, const TerminalFacts& facts);
+
+// The pixel area the picture may use: every whole cell, within a sixel limit.
+PixelSize pixel_area(const GraphicsChoice& choice, int columns, int rows);
+
+// Whether `automatic` shows pixels: the terminal has them, and room for the picture at least
+// 1 x 2 (at 1 x 1 the text would be squashed; cells read better then).
+bool automatic_shows_pixels(const GraphicsChoice& choice, int columns, int rows);
+
+}  // namespace vortlen

@@ -1,0 +1,108 @@
+// Deciding between pixels and cells from a terminal's replies, with the replies of real
+// terminals on this machine's Debian, recorded by writing the program's questions to each and
+// reading what came back: XTerm(379) with -ti vt340 and -xrm 'XTerm*maxGraphicSize: 1920x1200',
+// the same xterm without them, kitty 0.26.5 (under Xvfb, software OpenGL) and tmux 3.3a.
+#include "host/terminal/graphics_probe.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace vortlen {
+namespace {
+
+struct ProbeCase {
+    const char* name;
+    std::string replies;
+    TerminalFacts facts;
+    Graphics graphics;
+    PixelSize cell;
+    std::optional<PixelSize> sixel_limit;
+    const char* why_not;
+    std::string keys;
+};
+
+void PrintTo(const ProbeCase& c, std::ostream* out) { *out << c.name; }
+
+const std::string kXtermVt340 = "\x1b[?2;0;1920;1200S\x1b[?63;1;2;4;6;9;15;16;22;28c";
+const std::string kXtermPlain = "\x1b[?2;3S\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c";
+const std::string kKitty = "\x1b_Gi=31;OK\x1b\\\x1b[4;396;639t\x1b[6;18;9t\x1b[?62;c";
+const std::string kTmux = "\x1b[?1;2c";
+
+const ProbeCase kCases[] = {
+    // xterm answers neither CSI 14 t nor 16 t; its window size holds a border of 4 pixels.
+    {"XtermVt340", kXtermVt340, {80, 24, {484, 316}, false}, Graphics::sixel, {6, 13},
+     PixelSize{1920, 1200}, "", ""},
+    {"XtermVt340WithoutWindowPixels", kXtermVt340, {80, 24, {0, 0}, false}, Graphics::none, {},
+     std::nullopt, "the terminal does not tell the size of its cells in pixels", ""},
+    {"XtermWithoutSixel", kXtermPlain, {80, 24, {484, 316}, false}, Graphics::none, {},
+     std::nullopt, "the terminal offers neither kitty graphics nor sixel", ""},
+    {"Kitty", kKitty, {71, 22, {639, 396}, false}, Graphics::kitty, {9, 18}, std::nullopt, "",
+     ""},
+    {"KittyCellFromItsReply", kKitty, {71, 22, {0, 0}, false}, Graphics::kitty, {9, 18},
+     std::nullopt, "", ""},
+    {"KittyTextAreaOnly", "\x1b_Gi=31;OK\x1b\\\x1b[4;396;639t\x1b[?62;c", {71, 22, {0, 0}, false},
+     Graphics::kitty, {9, 18}, std::nullopt, "", ""},
+    {"KittyRefusingTheQuery", "\x1b_Gi=31;EINVAL:bad\x1b\\\x1b[?62;c", {71, 22, {639, 396}, false},
+     Graphics::none, {}, std::nullopt, "the terminal offers neither kitty graphics nor sixel", ""},
+    {"AnotherImageAnswered", "\x1b_Gi=7;OK\x1b\\\x1b[?62;c", {71, 22, {639, 396}, false},
+     Graphics::none, {}, std::nullopt, "the terminal offers neither kitty graphics nor sixel", ""},
+    {"Tmux", kTmux, {80, 24, {1280, 768}, true}, Graphics::none, {}, std::nullopt,
+     "tmux does not offer pixel graphics here", ""},
+    {"Silent", "", {80, 24, {0, 0}, false}, Graphics::none, {}, std::nullopt,
+     "the terminal did not answer its questions", ""},
+    // Keys typed while the replies come are kept, in order; a cut-off reply is left to them.
+    {"KeysAmongReplies", "x\x1b_Gi=31;OK\x1b\\\x1b[A\x1b[6;18;9t q\x1b[?62;c\x1b[?6",
+     {71, 22, {639, 396}, false}, Graphics::kitty, {9, 18}, std::nullopt, "", "x\x1b[A q\x1b[?6"},
+    {"UnfinishedGraphicsReply", "\x1b_Gi=31;OK", {71, 22, {639, 396}, false}, Graphics::none, {},
+     std::nullopt, "the terminal did not answer its questions", "\x1b_Gi=31;OK"},
+};
+
+class GraphicsProbe : public testing::TestWithParam<ProbeCase> {};
+
+TEST_P(GraphicsProbe, ChoosesFromTheReplies) {
+    const ProbeCase& c = GetParam();
+    const TerminalReplies replies = parse_replies(c.replies);
+    EXPECT_EQ(replies.keys, c.keys);
+    const GraphicsChoice choice = choose_graphics(replies, c.facts);
+    EXPECT_EQ(choice.graphics, c.graphics);
+    EXPECT_EQ(choice.why_not, c.why_not);
+    if (c.graphics != Graphics::none) {
+        EXPECT_EQ(choice.cell, c.cell);
+        EXPECT_EQ(choice.sixel_limit, c.sixel_limit);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(RecordedReplies, GraphicsProbe, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<ProbeCase>& case_info) {
+                             return std::string(case_info.param.name);
+                         });
+
+TEST(GraphicsProbe, AsksTheDeviceAttributesLast) {
+    const std::string queries = graphics_queries();
+    EXPECT_EQ(queries.rfind("\x1b[c"), queries.size() - 3);
+    EXPECT_NE(queries.find("\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\"), std::string::npos);
+    EXPECT_NE(queries.find("\x1b[?2;4;0S"), std::string::npos);
+}
+
+TEST(GraphicsProbe, PixelAreaIsWholeCellsWithinTheSixelLimit) {
+    const GraphicsChoice xterm = choose_graphics(parse_replies(kXtermVt340), {80, 24, {484, 316}});
+    EXPECT_EQ(pixel_area(xterm, 80, 24), (PixelSize{480, 312}));
+    EXPECT_EQ(pixel_area(xterm, 400, 100), (PixelSize{1920, 1200}));
+    const GraphicsChoice kitty = choose_graphics(parse_replies(kKitty), {71, 22, {639, 396}});
+    EXPECT_EQ(pixel_area(kitty, 160, 60), (PixelSize{1440, 1080}));
+}
+
+TEST(GraphicsProbe, AutomaticShowsPixelsWhereThePictureFitsAtOneByTwo) {
+    const GraphicsChoice xterm = choose_graphics(parse_replies(kXtermVt340), {80, 24, {484, 316}});
+    EXPECT_FALSE(automatic_shows_pixels(xterm, 80, 24));    // 480 x 312
+    EXPECT_FALSE(automatic_shows_pixels(xterm, 106, 31));   // 636 x 403
+    EXPECT_TRUE(automatic_shows_pixels(xterm, 107, 31));    // 642 x 403
+    const GraphicsChoice kitty = choose_graphics(parse_replies(kKitty), {71, 22, {639, 396}});
+    EXPECT_FALSE(automatic_shows_pixels(kitty, 71, 22));    // 639 x 396
+    EXPECT_TRUE(automatic_shows_pixels(kitty, 80, 24));     // 720 x 432
+    EXPECT_FALSE(automatic_shows_pixels(GraphicsChoice{}, 400, 100));
+}
+
+}  // namespace
+}  // namespace vortlen
