@@ -1,0 +1,239 @@
+#include "host/terminal/pixel_image.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <stdexcept>
+#include <vector>
+
+namespace vortlen {
+
+namespace {
+
+// The protocol's limit for the data of one escape sequence.
+constexpr std::size_t kKittyChunkBytes = 4096;
+
+std::string cursor_to(int row, int column) {
+    return "\x1b[" + std::to_string(row) + ';' + std::to_string(column) + 'H';
+}
+
+// The part's pixels, scaled, as 24-bit RGB rows.
+std::string rgb_pixels(const Bitmap& bitmap, Scale scale, const BitmapRect& part) {
+    const std::size_t row_bytes = static_cast<std::size_t>(part.x1 - part.x0) * scale.x * 3;
+    std::string pixels;
+    pixels.reserve(row_bytes * static_cast<std::size_t>((part.y1 - part.y0) * scale.y));
+    std::string row(row_bytes, '\0');
+    for (int y = part.y0; y < part.y1; ++y) {
+        std::size_t at = 0;
+        for (int x = part.x0; x < part.x1; ++x) {
+            const char value = bitmap.pixel(x, y) ? '\xff' : '\0';
+            const std::size_t bytes = static_cast<std::size_t>(scale.x) * 3;
+            std::fill_n(row.begin() + static_cast<std::ptrdiff_t>(at), bytes, value);
+            at += bytes;
+        }
+        for (int i = 0; i < scale.y; ++i) pixels += row;
+    }
+    return pixels;
+}
+
+std::string zlib_compressed(const std::string& data) {
+    uLongf size = compressBound(static_cast<uLong>(data.size()));
+    std::string out(size, '\0');
+    // The fastest level: the data is long runs of two byte values, which it packs as well.
+    if (compress2(reinterpret_cast<Bytef*>(out.data()), &size,
+                  reinterpret_cast<const Bytef*>(data.data()), static_cast<uLong>(data.size()),
+                  Z_BEST_SPEED) != Z_OK) {
+        throw std::runtime_error("cannot compress the picture");
+    }
+    out.resize(size);
+    return out;
+}
+
+// The graphics command with `keys`, its data split into chunks as the protocol asks.
+std::string kitty_command(const std::string& keys, const std::string& payload) {
+    const std::string data = base64(zlib_compressed(payload));
+    std::string out;
+    std::size_t at = 0;
+    do {
+        const std::size_t length = std::min(kKittyChunkBytes, data.size() - at);
+        const bool last = at + length == data.size();
+        out += "\x1b_G";
+        out += at == 0 ? keys + ",o=z,q=2," : std::string("q=2,");
+        out += last ? "m=0;" : "m=1;";
+        out.append(data, at, length);
+        out += "\x1b\\";
+        at += length;
+    } while (at < data.size());
+    return out;
+}
+
+// Sixel output: runs of one sixel character written as "!n" where that is shorter.
+class SixelRuns {
+public:
+    explicit SixelRuns(std::string& out) : out_(out) {}
+    void add(char ch) {
+        if (ch == ch_) {
+            ++count_;
+            return;
+        }
+        flush();
+        ch_ = ch;
+        count_ = 1;
+    }
+    // Ends the band's row for this colour; trailing empty sixels need not be sent.
+    void finish() {
+        if (ch_ != '?') flush();
+        ch_ = 0;
+        count_ = 0;
+    }
+
+private:
+    void flush() {
+        if (count_ >= 4) {
+            out_ += '!' + std::to_string(count_) + ch_;
+        } else {
+            out_.append(static_cast<std::size_t>(count_), ch_);
+        }
+    }
+    std::string& out_;
+    char ch_ = 0;
+    int count_ = 0;
+};
+
+}  // namespace
+
+PixelLayout layout_pixels(const GraphicsChoice& choice, int columns, int rows) {
+    PixelLayout layout;
+    layout.graphics = choice.graphics;
+    layout.cell = choice.cell;
+    layout.scale = choose_scale(pixel_area(choice, columns, rows));
+    const PixelSize cells{choice.cell.width_px * columns, choice.cell.height_px * rows};
+    const PixelSize size = scaled_size(layout.scale);
+    layout.picture = PixelRect{std::max(0, (cells.width_px - size.width_px) / 2),
+                               std::max(0, (cells.height_px - size.height_px) / 2),
+                               size.width_px, size.height_px};
+    return layout;
+}
+
+std::string kitty_picture(const Bitmap& bitmap, const PixelLayout& layout) {
+    const PixelRect& p = layout.picture;
+    const std::string keys = "a=T,f=24,i=" + std::to_string(kKittyImageId) + ",p=1,s=" +
+                             std::to_string(p.width_px) + ",v=" + std::to_string(p.height_px) +
+                             ",X=" + std::to_string(p.x_px % layout.cell.width_px) +
+                             ",Y=" + std::to_string(p.y_px % layout.cell.height_px) + ",C=1";
+    return cursor_to(p.y_px / layout.cell.height_px + 1, p.x_px / layout.cell.width_px + 1) +
+           kitty_command(keys, rgb_pixels(bitmap, layout.scale, BitmapRect{}));
+}
+
+std::string kitty_part(const Bitmap& bitmap, const PixelLayout& layout, const BitmapRect& part) {
+    const Scale s = layout.scale;
+    const std::string keys = "a=f,r=1,f=24,i=" + std::to_string(kKittyImageId) +
+                             ",x=" + std::to_string(part.x0 * s.x) +
+                             ",y=" + std::to_string(part.y0 * s.y) +
+                             ",s=" + std::to_string((part.x1 - part.x0) * s.x) +
+                             ",v=" + std::to_string((part.y1 - part.y0) * s.y);
+    return kitty_command(keys, rgb_pixels(bitmap, s, part));
+}
+
+std::string kitty_delete() {
+    return "\x1b_Ga=d,d=I,i=" + std::to_string(kKittyImageId) + ",q=2\x1b\\";
+}
+
+std::string sixel_part(const Bitmap& bitmap, const PixelLayout& layout, const BitmapRect& part) {
+    const PixelRect& p = layout.picture;
+    const Scale s = layout.scale;
+    const int left = p.x_px + part.x0 * s.x;
+    const int top = p.y_px + part.y0 * s.y;
+    const int column = left / layout.cell.width_px;
+    const int row = top / layout.cell.height_px;
+    const int origin_x = column * layout.cell.width_px;
+    const int origin_y = row * layout.cell.height_px;
+    const int width = p.x_px + part.x1 * s.x - origin_x;
+    const int height = p.y_px + part.y1 * s.y - origin_y;
+    // The bitmap column of each pixel across, -1 outside the picture.
+    std::vector<int> bitmap_x(static_cast<std::size_t>(width));
+    for (int i = 0; i < width; ++i) {
+        const int x = origin_x + i - p.x_px;
+        bitmap_x[static_cast<std::size_t>(i)] = x >= 0 ? x / s.x : -1;
+    }
+    std::string out = cursor_to(row + 1, column + 1);
+    // 1 : 1 pixels, unset pixels left as they are; colour 0 black, colour 1 white at 100 %.
+    out += "\x1bP9;1;0q\"1;1;" + std::to_string(width) + ';' + std::to_string(height);
+    out += "#0;2;0;0;0#1;2;100;100;100";
+    for (int band = 0; band < height; band += 6) {
+        std::array<int, 6> bitmap_y{};  // -1 outside the picture or below the part
+        int rows_in_band = 0;
+        for (int k = 0; k < 6; ++k) {
+            const int y = origin_y + band + k - p.y_px;
+            bitmap_y[static_cast<std::size_t>(k)] = band + k < height && y >= 0 ? y / s.y : -1;
+            rows_in_band += bitmap_y[static_cast<std::size_t>(k)] >= 0;
+        }
+        if (band > 0) out += '-';
+        if (rows_in_band == 0) continue;
+        for (int colour = 1; colour >= 0; --colour) {
+            out += colour == 1 ? "#1" : "$#0";
+            SixelRuns runs(out);
+            for (int i = 0; i < width; ++i) {
+                const int x = bitmap_x[static_cast<std::size_t>(i)];
+                unsigned bits = 0;
+                for (int k = 0; k < 6 && x >= 0; ++k) {
+                    const int y = bitmap_y[static_cast<std::size_t>(k)];
+                    if (y >= 0 && bitmap.pixel(x, y) == (colour == 1)) bits |= 1u << k;
+                }
+                runs.add(static_cast<char>('?' + bits));
+            }
+            runs.finish();
+        }
+    }
+    out += "\x1b\\";
+    return out;
+}
+
+std::optional<BitmapRect> changed_rect(const Bitmap& before, const Bitmap& after) {
+    std::optional<BitmapRect> rect;
+    for (int y = 0; y < Bitmap::kHeightPx; ++y) {
+        const auto row = static_cast<std::ptrdiff_t>(y) * Bitmap::kBytesPerRow;
+        const auto* a = before.bytes.data() + row;
+        const auto* b = after.bytes.data() + row;
+        if (std::equal(a, a + Bitmap::kBytesPerRow, b)) continue;
+        int first = 0;
+        while (a[first] == b[first]) ++first;
+        int last = Bitmap::kBytesPerRow - 1;
+        while (a[last] == b[last]) --last;
+        if (!rect) rect = BitmapRect{first * 8, y, (last + 1) * 8, y + 1};
+        rect->x0 = std::min(rect->x0, first * 8);
+        rect->x1 = std::max(rect->x1, (last + 1) * 8);
+        rect->y1 = y + 1;
+    }
+    return rect;
+}
+
+std::string base64(std::string_view bytes) {
+    static constexpr char kDigits[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    std::size_t i = 0;
+    for (; i + 3 <= bytes.size(); i += 3) {
+        const std::uint32_t v = std::uint32_t{static_cast<std::uint8_t>(bytes[i])} << 16 |
+                                std::uint32_t{static_cast<std::uint8_t>(bytes[i + 1])} << 8 |
+                                static_cast<std::uint8_t>(bytes[i + 2]);
+        out += kDigits[v >> 18];
+        out += kDigits[v >> 12 & 63];
+        out += kDigits[v >> 6 & 63];
+        out += kDigits[v & 63];
+    }
+    if (const std::size_t left = bytes.size() - i; left > 0) {
+        std::uint32_t v = std::uint32_t{static_cast<std::uint8_t>(bytes[i])} << 16;
+        if (left == 2) v |= std::uint32_t{static_cast<std::uint8_t>(bytes[i + 1])} << 8;
+        out += kDigits[v >> 18];
+        out += kDigits[v >> 12 & 63];
+        out += left == 2 ? kDigits[v >> 6 & 63] : '=';
+        out += '=';
+    }
+    return out;
+}
+
+}  // namespace vortlen
