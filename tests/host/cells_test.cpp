@@ -91,6 +91,44 @@ TEST(RecogniseCell, BlockPatternsByHand) {
     }
 }
 
+// Where a font lacks sextants: each pattern as the closest quadrants, or ASCII. Patterns: bit 0
+// top left, 1 top right, 2 middle left, 3 middle right, 4 bottom left, 5 bottom right.
+TEST(RecogniseCell, BlockPatternsAsHalfBlocksAndAscii) {
+    struct StyledCase {
+        unsigned pattern;
+        char32_t halfblock;
+        char32_t ascii;
+    };
+    const std::vector<StyledCase> cases{
+        {0, U' ', U' '},         {12, U'\u2580', U'"'},  // a line through the middle stays seen
+        {21, U'\u258C', U'['},   {42, U'\u2590', U']'},   {32, U'\u2597', U','},
+        {33, U'\u259A', U'\\'}, {18, U'\u259E', U'/'},   {5, U'\u2598', U'\''},
+        {20, U'\u2596', U','},   {48, U'\u2584', U'_'},   {63, U'\u2588', U'#'},
+        {15, U'\u2580', U'"'},   {60, U'\u2584', U'_'},   {23, U'\u259B', U'F'},
+    };
+    for (const StyledCase& c : cases) {
+        const CellBits bits = block_pattern_cell(c.pattern);
+        // The full block and the right half are glyphs of code page 437 as well.
+        EXPECT_EQ(recognise_cell(bits, BlockStyle::halfblock), (CellChar{c.halfblock, false}))
+            << "pattern " << c.pattern;
+        EXPECT_EQ(recognise_cell(bits, BlockStyle::ascii), (CellChar{c.ascii, false}))
+            << "pattern " << c.pattern;
+        EXPECT_EQ(recognise_cell(bits, BlockStyle::sextant), recognise_cell(bits));
+    }
+}
+
+TEST(RecogniseCell, GlyphsStayAndOtherPixelsBecomeQuadrantsInHalfBlocks) {
+    EXPECT_EQ(recognise_cell(kFontGlyphs['A'], BlockStyle::halfblock), (CellChar{U'A', false}));
+    EXPECT_EQ(recognise_cell(~kFontGlyphs['A'], BlockStyle::ascii), (CellChar{U'A', true}));
+    EXPECT_EQ(recognise_cell(kFontGlyphs[0xC4], BlockStyle::ascii), (CellChar{U'─', false}));
+    // Four pixels of the upper left quarter light it; three of the lower right do not.
+    const CellBits upper_left = cell_of_rows({0xC0, 0xC0, 0, 0, 0, 0x01, 0x01, 0x01});
+    EXPECT_EQ(recognise_cell(upper_left, BlockStyle::halfblock), (CellChar{U'\u2598', false}));
+    const CellBits diagonal = cell_of_rows({0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01});
+    EXPECT_EQ(recognise_cell(diagonal, BlockStyle::halfblock), (CellChar{U'\u259A', false}));
+    EXPECT_EQ(recognise_cell(diagonal, BlockStyle::ascii), (CellChar{U'\\', false}));
+}
+
 // The sextants stand in pattern order, skipping the empty cell, the two whole columns and the full
 // cell, which have characters of their own.
 TEST(RecogniseCell, EveryBlockPatternIsItsSextant) {

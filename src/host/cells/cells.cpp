@@ -1,6 +1,7 @@
 #include "host/cells/cells.h"
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -134,7 +135,66 @@ char32_t braille_character(CellBits bits) {
     return static_cast<char32_t>(0x2800u + dots);
 }
 
+// The 2 x 2 quadrants (bit 0 upper left, 1 upper right, 2 lower left, 3 lower right) closest to a
+// block pattern: each upper quadrant is lit by its top block, or by its middle block alone, so a
+// line through the middle stays visible; each lower quadrant by its bottom block.
+unsigned quadrants_of_pattern(unsigned pattern) {
+    unsigned quadrants = 0;
+    for (unsigned side = 0; side < 2; ++side) {
+        const bool top = pattern >> side & 1u;
+        const bool middle = pattern >> (2 + side) & 1u;
+        const bool bottom = pattern >> (4 + side) & 1u;
+        if (top || (middle && !bottom)) quadrants |= 1u << side;
+        if (bottom) quadrants |= 4u << side;
+    }
+    return quadrants;
+}
+
+// The quadrants of any cell: a 4 x 4 area is lit when at least a quarter of its pixels are.
+unsigned quadrants_of_pixels(CellBits bits) {
+    unsigned quadrants = 0;
+    for (unsigned q = 0; q < 4; ++q) {
+        const int first_row = q < 2 ? 0 : 4;
+        const unsigned shift = q % 2 == 0 ? 4 : 0;
+        int lit = 0;
+        for (int row = first_row; row < first_row + 4; ++row) {
+            lit += std::popcount(static_cast<unsigned>(pixel_row(bits, row) >> shift & 0x0Fu));
+        }
+        if (lit >= 4) quadrants |= 1u << q;
+    }
+    return quadrants;
+}
+
+char32_t quadrant_character(unsigned quadrants, BlockStyle style) {
+    static constexpr char32_t kQuadrants[16] = {
+        U' ',      U'\u2598', U'\u259D', U'\u2580', U'\u2596', U'\u258C', U'\u259E', U'\u259B',
+        U'\u2597', U'\u259A', U'\u2590', U'\u259C', U'\u2584', U'\u2599', U'\u259F', U'\u2588',
+    };
+    // The same shapes as near as ASCII comes: marks high or low, brackets for half cells.
+    static constexpr char kAscii[17] = " ''\",[/F,\\]7_LJ#";
+    if (style == BlockStyle::ascii) return static_cast<char32_t>(kAscii[quadrants]);
+    return kQuadrants[quadrants];
+}
+
 }  // namespace
+
+CellChar recognise_cell(CellBits bits, BlockStyle style) {
+    if (style == BlockStyle::sextant || bits == 0) return recognise_cell(bits);
+    const GlyphIndex& index = glyph_index();
+    if (const auto ch = index.find(bits)) {
+        // The block glyphs of code page 437 are blocks too, which ASCII shows by their shape.
+        const bool block_glyph = *ch >= 0x2580 && *ch <= 0x259F;
+        if (style == BlockStyle::ascii && block_glyph) {
+            return CellChar{quadrant_character(quadrants_of_pixels(bits), style), false};
+        }
+        return CellChar{*ch, false};
+    }
+    if (const auto pattern = block_pattern(bits)) {
+        return CellChar{quadrant_character(quadrants_of_pattern(*pattern), style), false};
+    }
+    if (const auto ch = index.find(~bits)) return CellChar{*ch, true};
+    return CellChar{quadrant_character(quadrants_of_pixels(bits), style), false};
+}
 
 CellChar recognise_cell(CellBits bits) {
     // An empty cell is a blank, whichever of the blank codes (0, 32, 255) drew it.

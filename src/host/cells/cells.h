@@ -18,6 +18,14 @@ struct CellChar {
 // glyph; else braille dots for whatever pixels are lit.
 CellChar recognise_cell(CellBits bits);
 
+// How block graphics are shown where a font lacks sextants (or braille): `halfblock` puts the
+// closest of the quadrant characters U+2580-U+259F, which nearly every font has, in place of a
+// sextant or braille cell; `ascii` the closest of a few ASCII characters, for the block glyphs of
+// code page 437 too. Other glyphs stay as they are.
+enum class BlockStyle { sextant, halfblock, ascii };
+
+CellChar recognise_cell(CellBits bits, BlockStyle style);
+
 // The 25 text rows as UTF-8, one character per cell, trailing blanks removed, each row ended by LF.
 std::string screen_text(const Bitmap& screen);
 
