@@ -2,11 +2,11 @@
 // terminals on this machine's Debian, recorded by writing the program's questions to each and
 // reading what came back: XTerm(379) with -ti vt340 and -xrm 'XTerm*maxGraphicSize: 1920x1200',
 // the same xterm without them, kitty 0.26.5 (under Xvfb, software OpenGL) and tmux 3.3a.
-#include "host/terminal/graphics_probe.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "host/terminal/graphics_probe.h"
 
 namespace vortlen {
 namespace {
@@ -31,31 +31,96 @@ const std::string kTmux = "\x1b[?1;2c";
 
 const ProbeCase kCases[] = {
     // xterm answers neither CSI 14 t nor 16 t; its window size holds a border of 4 pixels.
-    {"XtermVt340", kXtermVt340, {80, 24, {484, 316}, false}, Graphics::sixel, {6, 13},
-     PixelSize{1920, 1200}, "", ""},
-    {"XtermVt340WithoutWindowPixels", kXtermVt340, {80, 24, {0, 0}, false}, Graphics::none, {},
-     std::nullopt, "the terminal does not tell the size of its cells in pixels", ""},
-    {"XtermWithoutSixel", kXtermPlain, {80, 24, {484, 316}, false}, Graphics::none, {},
-     std::nullopt, "the terminal offers neither kitty graphics nor sixel", ""},
-    {"Kitty", kKitty, {71, 22, {639, 396}, false}, Graphics::kitty, {9, 18}, std::nullopt, "",
+    {"XtermVt340",
+     kXtermVt340,
+     {80, 24, {484, 316}, false},
+     Graphics::sixel,
+     {6, 13},
+     PixelSize{1920, 1200},
+     "",
      ""},
-    {"KittyCellFromItsReply", kKitty, {71, 22, {0, 0}, false}, Graphics::kitty, {9, 18},
-     std::nullopt, "", ""},
-    {"KittyTextAreaOnly", "\x1b_Gi=31;OK\x1b\\\x1b[4;396;639t\x1b[?62;c", {71, 22, {0, 0}, false},
-     Graphics::kitty, {9, 18}, std::nullopt, "", ""},
-    {"KittyRefusingTheQuery", "\x1b_Gi=31;EINVAL:bad\x1b\\\x1b[?62;c", {71, 22, {639, 396}, false},
-     Graphics::none, {}, std::nullopt, "the terminal offers neither kitty graphics nor sixel", ""},
-    {"AnotherImageAnswered", "\x1b_Gi=7;OK\x1b\\\x1b[?62;c", {71, 22, {639, 396}, false},
-     Graphics::none, {}, std::nullopt, "the terminal offers neither kitty graphics nor sixel", ""},
-    {"Tmux", kTmux, {80, 24, {1280, 768}, true}, Graphics::none, {}, std::nullopt,
-     "tmux does not offer pixel graphics here", ""},
-    {"Silent", "", {80, 24, {0, 0}, false}, Graphics::none, {}, std::nullopt,
-     "the terminal did not answer its questions", ""},
+    {"XtermVt340WithoutWindowPixels",
+     kXtermVt340,
+     {80, 24, {0, 0}, false},
+     Graphics::none,
+     {},
+     std::nullopt,
+     "the terminal does not tell the size of its cells in pixels",
+     ""},
+    {"XtermWithoutSixel",
+     kXtermPlain,
+     {80, 24, {484, 316}, false},
+     Graphics::none,
+     {},
+     std::nullopt,
+     "the terminal offers neither kitty graphics nor sixel",
+     ""},
+    {"Kitty", kKitty, {71, 22, {639, 396}, false}, Graphics::kitty, {9, 18}, std::nullopt, "", ""},
+    {"KittyCellFromItsReply",
+     kKitty,
+     {71, 22, {0, 0}, false},
+     Graphics::kitty,
+     {9, 18},
+     std::nullopt,
+     "",
+     ""},
+    {"KittyTextAreaOnly",
+     "\x1b_Gi=31;OK\x1b\\\x1b[4;396;639t\x1b[?62;c",
+     {71, 22, {0, 0}, false},
+     Graphics::kitty,
+     {9, 18},
+     std::nullopt,
+     "",
+     ""},
+    {"KittyRefusingTheQuery",
+     "\x1b_Gi=31;EINVAL:bad\x1b\\\x1b[?62;c",
+     {71, 22, {639, 396}, false},
+     Graphics::none,
+     {},
+     std::nullopt,
+     "the terminal offers neither kitty graphics nor sixel",
+     ""},
+    {"AnotherImageAnswered",
+     "\x1b_Gi=7;OK\x1b\\\x1b[?62;c",
+     {71, 22, {639, 396}, false},
+     Graphics::none,
+     {},
+     std::nullopt,
+     "the terminal offers neither kitty graphics nor sixel",
+     ""},
+    {"Tmux",
+     kTmux,
+     {80, 24, {1280, 768}, true},
+     Graphics::none,
+     {},
+     std::nullopt,
+     "tmux does not offer pixel graphics here",
+     ""},
+    {"Silent",
+     "",
+     {80, 24, {0, 0}, false},
+     Graphics::none,
+     {},
+     std::nullopt,
+     "the terminal did not answer its questions",
+     ""},
     // Keys typed while the replies come are kept, in order; a cut-off reply is left to them.
-    {"KeysAmongReplies", "x\x1b_Gi=31;OK\x1b\\\x1b[A\x1b[6;18;9t q\x1b[?62;c\x1b[?6",
-     {71, 22, {639, 396}, false}, Graphics::kitty, {9, 18}, std::nullopt, "", "x\x1b[A q\x1b[?6"},
-    {"UnfinishedGraphicsReply", "\x1b_Gi=31;OK", {71, 22, {639, 396}, false}, Graphics::none, {},
-     std::nullopt, "the terminal did not answer its questions", "\x1b_Gi=31;OK"},
+    {"KeysAmongReplies",
+     "x\x1b_Gi=31;OK\x1b\\\x1b[A\x1b[6;18;9t q\x1b[?62;c\x1b[?6",
+     {71, 22, {639, 396}, false},
+     Graphics::kitty,
+     {9, 18},
+     std::nullopt,
+     "",
+     "x\x1b[A q\x1b[?6"},
+    {"UnfinishedGraphicsReply",
+     "\x1b_Gi=31;OK",
+     {71, 22, {639, 396}, false},
+     Graphics::none,
+     {},
+     std::nullopt,
+     "the terminal did not answer its questions",
+     "\x1b_Gi=31;OK"},
 };
 
 class GraphicsProbe : public testing::TestWithParam<ProbeCase> {};
@@ -95,12 +160,12 @@ TEST(GraphicsProbe, PixelAreaIsWholeCellsWithinTheSixelLimit) {
 
 TEST(GraphicsProbe, AutomaticShowsPixelsWhereThePictureFitsAtOneByTwo) {
     const GraphicsChoice xterm = choose_graphics(parse_replies(kXtermVt340), {80, 24, {484, 316}});
-    EXPECT_FALSE(automatic_shows_pixels(xterm, 80, 24));    // 480 x 312
-    EXPECT_FALSE(automatic_shows_pixels(xterm, 106, 31));   // 636 x 403
-    EXPECT_TRUE(automatic_shows_pixels(xterm, 107, 31));    // 642 x 403
+    EXPECT_FALSE(automatic_shows_pixels(xterm, 80, 24));   // 480 x 312
+    EXPECT_FALSE(automatic_shows_pixels(xterm, 106, 31));  // 636 x 403
+    EXPECT_TRUE(automatic_shows_pixels(xterm, 107, 31));   // 642 x 403
     const GraphicsChoice kitty = choose_graphics(parse_replies(kKitty), {71, 22, {639, 396}});
-    EXPECT_FALSE(automatic_shows_pixels(kitty, 71, 22));    // 639 x 396
-    EXPECT_TRUE(automatic_shows_pixels(kitty, 80, 24));     // 720 x 432
+    EXPECT_FALSE(automatic_shows_pixels(kitty, 71, 22));  // 639 x 396
+    EXPECT_TRUE(automatic_shows_pixels(kitty, 80, 24));   // 720 x 432
     EXPECT_FALSE(automatic_shows_pixels(GraphicsChoice{}, 400, 100));
 }
 

@@ -1,7 +1,5 @@
 // The picture as kitty graphics and as sixel: the bytes decoded here on their own and compared,
 // pixel for pixel, with the bitmap at its scale and place.
-#include "host/terminal/pixel_image.h"
-
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -9,6 +7,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "host/terminal/pixel_image.h"
 
 namespace vortlen {
 namespace {
@@ -46,16 +46,16 @@ std::string base64_decoded(const std::string& text) {
 std::string inflated(const std::string& data, std::size_t size) {
     std::string out(size, '\0');
     uLongf length = static_cast<uLongf>(size);
-    EXPECT_EQ(uncompress(reinterpret_cast<Bytef*>(out.data()), &length,
-                         reinterpret_cast<const Bytef*>(data.data()),
-                         static_cast<uLong>(data.size())),
-              Z_OK);
+    EXPECT_EQ(
+        uncompress(reinterpret_cast<Bytef*>(out.data()), &length,
+                   reinterpret_cast<const Bytef*>(data.data()), static_cast<uLong>(data.size())),
+        Z_OK);
     out.resize(length);
     return out;
 }
 
 struct KittyCommand {
-    std::string keys;  // of the first chunk
+    std::string keys;     // of the first chunk
     std::string payload;  // decoded and inflated
     int chunks = 0;
 };
@@ -121,8 +121,7 @@ TEST(KittyImage, WholePicturePlacedAtItsCellAndOffset) {
     const PixelLayout layout = kitty_layout();
     const auto [before, command] = read_kitty(kitty_picture(bitmap, layout), 1280 * 1000 * 3);
     EXPECT_EQ(before, "\x1b[3;9H");  // 80 = 8 cells + 8 pixels across, 40 = 2 cells + 4 down
-    EXPECT_EQ(command.keys,
-              "a=T,f=24,i=7001,p=1,s=1280,v=1000,X=8,Y=4,C=1,o=z,q=2,m=1");
+    EXPECT_EQ(command.keys, "a=T,f=24,i=7001,p=1,s=1280,v=1000,X=8,Y=4,C=1,o=z,q=2,m=1");
     EXPECT_GT(command.chunks, 1);
     EXPECT_EQ(command.payload, expected_rgb(bitmap, layout.scale, BitmapRect{}));
 }
@@ -176,9 +175,10 @@ SixelImage read_sixel(const std::string& bytes) {
             ++at;
             colour = number();
             if (bytes[at] == ';') {
-                const std::size_t end = bytes.find_first_of("#$-!\x1b?@ABCDEFGHIJKLMNOPQRSTUVWXYZ"
-                                                            "[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~",
-                                                            at);
+                const std::size_t end = bytes.find_first_of(
+                    "#$-!\x1b?@ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                    "[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~",
+                    at);
                 image.colours[colour] = bytes.substr(at + 1, end - at - 1);
                 at = end;
             }
@@ -200,7 +200,8 @@ SixelImage read_sixel(const std::string& bytes) {
             for (int i = 0; i < count; ++i, ++x) {
                 for (int k = 0; k < 6; ++k) {
                     if (bits & (1 << k)) {
-                        const bool fresh = image.pixels.emplace(std::pair{x, band + k}, colour).second;
+                        const bool fresh =
+                            image.pixels.emplace(std::pair{x, band + k}, colour).second;
                         EXPECT_TRUE(fresh) << "pixel " << x << "," << band + k << " set twice";
                     }
                 }
@@ -237,18 +238,17 @@ void expect_sixel_shows(const Bitmap& bitmap, const PixelLayout& layout, const B
         for (int x = origin_x; x < right; ++x) {
             const auto found = image.pixels.find({x - origin_x, y - origin_y});
             const bool inside = x >= p.x_px && y >= p.y_px;
-            const int expected = !inside ? -1
-                                 : bitmap.pixel((x - p.x_px) / layout.scale.x,
-                                                (y - p.y_px) / layout.scale.y)
-                                     ? 1
-                                     : 0;
+            const int expected =
+                !inside                                                                      ? -1
+                : bitmap.pixel((x - p.x_px) / layout.scale.x, (y - p.y_px) / layout.scale.y) ? 1
+                                                                                             : 0;
             const int shown = found == image.pixels.end() ? -1 : found->second;
             mismatches += shown != expected;
         }
     }
     EXPECT_EQ(mismatches, 0);
-    const std::size_t covered = static_cast<std::size_t>(right - origin_x) *
-                                static_cast<std::size_t>(bottom - origin_y);
+    const std::size_t covered =
+        static_cast<std::size_t>(right - origin_x) * static_cast<std::size_t>(bottom - origin_y);
     EXPECT_LE(image.pixels.size(), covered);  // nothing beyond the part's cells
 }
 

@@ -22,7 +22,7 @@ std::uint8_t pixel_row(CellBits bits, int row) {
 // those bits. Open addressing at half load keeps a lookup to one or two probes, which matters
 // because the terminal recognises every changed cell of every frame.
 class GlyphIndex {
-  public:
+public:
     GlyphIndex() {
         for (int code = 0; code < 256; ++code) {
             insert(kFontGlyphs[code], cp437_to_unicode(static_cast<std::uint8_t>(code)));
@@ -37,7 +37,7 @@ class GlyphIndex {
         }
     }
 
-  private:
+private:
     static constexpr std::size_t kSlotBits = 9;
     static constexpr std::size_t kSlots = std::size_t{1} << kSlotBits;
 

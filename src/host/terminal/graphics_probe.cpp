@@ -113,10 +113,10 @@ std::optional<PixelSize> cell_size(const TerminalReplies& replies, const Termina
 std::string graphics_queries() {
     std::string queries;
     queries += "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";  // kitty graphics: a 1 x 1 query
-    queries += "\x1b[?2;4;0S";                            // the largest sixel image
-    queries += "\x1b[14t";                                // the text area in pixels
-    queries += "\x1b[16t";                                // a cell in pixels
-    queries += "\x1b[c";                                  // the device attributes, answered last
+    queries += "\x1b[?2;4;0S";                                // the largest sixel image
+    queries += "\x1b[14t";                                    // the text area in pixels
+    queries += "\x1b[16t";                                    // a cell in pixels
+    queries += "\x1b[c";  // the device attributes, answered last
     return queries;
 }
 
@@ -148,9 +148,8 @@ GraphicsChoice choose_graphics(const TerminalReplies& replies, const TerminalFac
     GraphicsChoice choice;
     if (!replies.kitty_graphics && !replies.sixel) {
         choice.why_not = !replies.attributes ? "the terminal did not answer its questions"
-                         : facts.in_tmux
-                             ? "tmux does not offer pixel graphics here"
-                             : "the terminal offers neither kitty graphics nor sixel";
+                         : facts.in_tmux     ? "tmux does not offer pixel graphics here"
+                                         : "the terminal offers neither kitty graphics nor sixel";
         return choice;
     }
     const std::optional<PixelSize> cell = cell_size(replies, facts);

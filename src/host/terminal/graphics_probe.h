@@ -17,13 +17,13 @@ enum class DisplayMode { text, pixels, automatic };  // --display text|pixels|au
 enum class Graphics { none, kitty, sixel };
 
 struct TerminalReplies {
-    bool kitty_graphics = false;  // the graphics query was answered OK
-    bool sixel = false;           // the device attributes offer sixel graphics
-    bool attributes = false;      // the device attributes came: nothing more will
+    bool kitty_graphics = false;           // the graphics query was answered OK
+    bool sixel = false;                    // the device attributes offer sixel graphics
+    bool attributes = false;               // the device attributes came: nothing more will
     std::optional<PixelSize> sixel_limit;  // the largest sixel image the terminal shows
     std::optional<PixelSize> text_area;    // CSI 14 t: the text area in pixels
     std::optional<PixelSize> cell;         // CSI 16 t: one cell in pixels
-    std::string keys;  // bytes that belong to no reply: keys typed meanwhile
+    std::string keys;                      // bytes that belong to no reply: keys typed meanwhile
 };
 
 // What is known of the terminal without asking it.

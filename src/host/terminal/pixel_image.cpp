@@ -112,15 +112,16 @@ PixelLayout layout_pixels(const GraphicsChoice& choice, int columns, int rows) {
     const PixelSize cells{choice.cell.width_px * columns, choice.cell.height_px * rows};
     const PixelSize size = scaled_size(layout.scale);
     layout.picture = PixelRect{std::max(0, (cells.width_px - size.width_px) / 2),
-                               std::max(0, (cells.height_px - size.height_px) / 2),
-                               size.width_px, size.height_px};
+                               std::max(0, (cells.height_px - size.height_px) / 2), size.width_px,
+                               size.height_px};
     return layout;
 }
 
 std::string kitty_picture(const Bitmap& bitmap, const PixelLayout& layout) {
     const PixelRect& p = layout.picture;
-    const std::string keys = "a=T,f=24,i=" + std::to_string(kKittyImageId) + ",p=1,s=" +
-                             std::to_string(p.width_px) + ",v=" + std::to_string(p.height_px) +
+    const std::string keys = "a=T,f=24,i=" + std::to_string(kKittyImageId) +
+                             ",p=1,s=" + std::to_string(p.width_px) +
+                             ",v=" + std::to_string(p.height_px) +
                              ",X=" + std::to_string(p.x_px % layout.cell.width_px) +
                              ",Y=" + std::to_string(p.y_px % layout.cell.height_px) + ",C=1";
     return cursor_to(p.y_px / layout.cell.height_px + 1, p.x_px / layout.cell.width_px + 1) +
@@ -129,11 +130,10 @@ std::string kitty_picture(const Bitmap& bitmap, const PixelLayout& layout) {
 
 std::string kitty_part(const Bitmap& bitmap, const PixelLayout& layout, const BitmapRect& part) {
     const Scale s = layout.scale;
-    const std::string keys = "a=f,r=1,f=24,i=" + std::to_string(kKittyImageId) +
-                             ",x=" + std::to_string(part.x0 * s.x) +
-                             ",y=" + std::to_string(part.y0 * s.y) +
-                             ",s=" + std::to_string((part.x1 - part.x0) * s.x) +
-                             ",v=" + std::to_string((part.y1 - part.y0) * s.y);
+    const std::string keys =
+        "a=f,r=1,f=24,i=" + std::to_string(kKittyImageId) + ",x=" + std::to_string(part.x0 * s.x) +
+        ",y=" + std::to_string(part.y0 * s.y) + ",s=" + std::to_string((part.x1 - part.x0) * s.x) +
+        ",v=" + std::to_string((part.y1 - part.y0) * s.y);
     return kitty_command(keys, rgb_pixels(bitmap, s, part));
 }
 

@@ -34,6 +34,13 @@ void wrap_words(std::string_view text, int width, std::vector<std::string>& line
     if (!line.empty()) lines.push_back(line);
 }
 
+std::vector<std::string> wrapped(const std::string (&sentences)[2], int columns) {
+    std::vector<std::string> lines;
+    for (const std::string& sentence : sentences) wrap_words(sentence, columns, lines);
+    for (std::string& line : lines) std::replace(line.begin(), line.end(), kUnbreakableBlank, ' ');
+    return lines;
+}
+
 }  // namespace
 
 std::vector<std::string> size_request_lines(int columns, int rows, int min_columns, int min_rows) {
@@ -41,10 +48,17 @@ std::vector<std::string> size_request_lines(int columns, int rows, int min_colum
         "vortlen needs a terminal of at least " + size_text(min_columns, min_rows) + ".",
         "This one is " + size_text(columns, rows) + ": please make it larger.",
     };
-    std::vector<std::string> lines;
-    for (const std::string& sentence : sentences) wrap_words(sentence, columns, lines);
-    for (std::string& line : lines) std::replace(line.begin(), line.end(), kUnbreakableBlank, ' ');
-    return lines;
+    return wrapped(sentences, columns);
+}
+
+std::vector<std::string> pixel_size_request_lines(int columns, PixelSize have, PixelSize need) {
+    const std::string sentences[] = {
+        "vortlen needs a terminal of at least " + size_text(need.width_px, need.height_px) +
+            " pixels to show its pixels.",
+        "This one has " + size_text(have.width_px, have.height_px) +
+            ": please make it larger, or its font smaller.",
+    };
+    return wrapped(sentences, columns);
 }
 
 }  // namespace vortlen

@@ -32,7 +32,7 @@ short white() { return COLORS >= 16 ? 15 : COLOR_WHITE; }
 
 }  // namespace
 
-TerminalDisplay::TerminalDisplay() {
+TerminalDisplay::TerminalDisplay(const TerminalOptions& options) : options_(options) {
     // Only the character set is taken from the user's locale: it decides between Unicode and the
     // ASCII stand-ins. Numbers and messages stay the program's own.
     std::setlocale(LC_CTYPE, "");
@@ -64,6 +64,7 @@ TerminalDisplay::TerminalDisplay() {
         wbkgdset(stdscr, static_cast<chtype>(COLOR_PAIR(kWhiteOnBlack)) | ' ');
     }
     werase(stdscr);
+    if (options.display != DisplayMode::text) probe_graphics(options.display);
     take_size();
 }
 
@@ -71,6 +72,10 @@ void TerminalDisplay::take_size() {
     const int rows = getmaxy(stdscr);
     too_small_ = rows < kMinRows || getmaxx(stdscr) < kColumns;
     shown_rows_ = rows > kMinRows ? Bitmap::kRows : kMinRows;
+    if (pixels_) {
+        lay_out_pixels();
+        too_small_ = too_small_ || !pixels_fit();
+    }
 }
 
 TerminalDisplay::~TerminalDisplay() { close(); }
@@ -78,9 +83,20 @@ TerminalDisplay::~TerminalDisplay() { close(); }
 void TerminalDisplay::show(const Bitmap& screen) {
     if (session_ == nullptr) return;
     if (too_small_) {
-        if (!showing_size_request_) show_size_request();
+        if (!showing_size_request_) {
+            remove_picture();
+            show_size_request();
+        }
         return;
     }
+    if (pixels_) {
+        show_pixels(screen);
+    } else {
+        show_cells(screen);
+    }
+}
+
+void TerminalDisplay::show_cells(const Bitmap& screen) {
     bool changed = false;
     for (int row = 1; row <= shown_rows_; ++row) {
         for (int column = 1; column <= kColumns; ++column) {
@@ -88,7 +104,7 @@ void TerminalDisplay::show(const Bitmap& screen) {
             const CellBits bits = screen.cell(row, column);
             if (drawn_valid_ && bits == drawn_bits_[i]) continue;
             drawn_bits_[i] = bits;
-            const CellChar cell = recognise_cell(bits);
+            const CellChar cell = recognise_cell(bits, options_.blocks);
             if (drawn_valid_ && cell == drawn_cells_[i]) continue;
             drawn_cells_[i] = cell;
             draw_cell(row, column, cell);
@@ -118,7 +134,12 @@ void TerminalDisplay::show_size_request() {
     const int rows = getmaxy(stdscr);
     werase(stdscr);
     int y = 0;
-    for (const std::string& line : size_request_lines(columns, rows, kColumns, kMinRows)) {
+    const bool cells_fit = rows >= kMinRows && columns >= kColumns;
+    const std::vector<std::string> lines =
+        cells_fit ? pixel_size_request_lines(columns, pixel_area(graphics_, columns, rows),
+                                             scaled_size(Scale{1, 1}))
+                  : size_request_lines(columns, rows, kColumns, kMinRows);
+    for (const std::string& line : lines) {
         if (y < rows) mvwaddnstr(stdscr, y++, 0, line.c_str(), columns);
     }
     wnoutrefresh(stdscr);
@@ -132,6 +153,7 @@ void TerminalDisplay::resize() {
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
         resizeterm(size.ws_row, size.ws_col);
     }
+    remove_picture();
     take_size();
     showing_size_request_ = false;
     werase(stdscr);
@@ -145,6 +167,7 @@ void TerminalDisplay::ring_bell() {
 
 void TerminalDisplay::close() {
     if (session_ == nullptr) return;
+    close_pixels();
     curs_set(1);
     endwin();
     delscreen(session_);

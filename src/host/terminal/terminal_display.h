@@ -1,14 +1,24 @@
-// The terminal's picture of the screen model, drawn through curses: one character for each cell,
-// white on black, row for row from the top left corner. A terminal of 24 rows shows rows 1 to 24
-// of the model (the text window); one of 25 rows or more shows row 25 too, where a picture's
-// last eight pixel rows lie.
+// The terminal's picture of the screen model, in one of two ways.
+//   - Cells, drawn through curses: one character for each cell, white on black, row for row from
+//     the top left corner. A terminal of 24 rows shows rows 1 to 24 of the model (the text
+//     window); one of 25 rows or more shows row 25 too, where a picture's last eight pixel rows
+//     lie.
+//   - Pixels, where the terminal has kitty graphics or sixel: the whole bitmap as an image at a
+//     crisp scale, centred; only the part that changed is sent again. Curses still owns the
+//     terminal's modes and draws the request for a larger terminal.
+// `auto` asks the terminal at start (waiting at most a tenth of a second for a silent one) and
+// shows pixels where it can and the picture has room, else cells.
 #pragma once
 
 #include <array>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 
 #include "console/bitmap.h"
 #include "host/cells/cells.h"
+#include "host/terminal/graphics_probe.h"
+#include "host/terminal/pixel_image.h"
 
 struct screen;  // the curses session
 
@@ -19,21 +29,37 @@ struct TerminalUnavailable : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// Pixels were asked for on a terminal that cannot show them: a usage error.
+struct PixelsUnavailable : TerminalUnavailable {
+    using TerminalUnavailable::TerminalUnavailable;
+};
+
+struct TerminalOptions {
+    DisplayMode display = DisplayMode::automatic;
+    BlockStyle blocks = BlockStyle::sextant;  // how cells show block graphics
+};
+
 class TerminalDisplay {
 public:
     static constexpr int kMinRows = 24;  // the text window; smaller shows the size request
     static constexpr int kColumns = Bitmap::kColumns;
 
     // Takes over the terminal on standard input and output: the alternate screen, no echo, keys
-    // as they are typed, the cursor hidden. Throws TerminalUnavailable.
-    TerminalDisplay();
+    // as they are typed, the cursor hidden; then, unless told to show cells, asks the terminal
+    // about pixels. Throws TerminalUnavailable, or PixelsUnavailable.
+    explicit TerminalDisplay(const TerminalOptions& options);
     ~TerminalDisplay();
     TerminalDisplay(const TerminalDisplay&) = delete;
     TerminalDisplay& operator=(const TerminalDisplay&) = delete;
 
-    // Sends the cells that changed since the last call. While the terminal is too small, the
-    // request for a larger one stays on it instead.
+    // Sends what changed since the last call. While the terminal is too small, the request for a
+    // larger one stays on it instead.
     void show(const Bitmap& screen);
+
+    bool shows_pixels() const { return pixels_; }
+
+    // The bytes that came with the terminal's replies but belong to none: keys typed meanwhile.
+    std::string take_early_input() { return std::move(early_input_); }
 
     // True while the request for a larger terminal is shown instead of the screen.
     bool too_small() const { return session_ != nullptr && too_small_; }
@@ -47,10 +73,29 @@ public:
     void close();
 
 private:
+    void show_cells(const Bitmap& screen);
     void draw_cell(int row, int column, CellChar cell);
     void show_size_request();
     void forget_drawn_cells() { drawn_valid_ = false; }
     void take_size();
+
+    // Pixels (terminal_pixels.cpp).
+    void probe_graphics(DisplayMode mode);
+    TerminalFacts terminal_facts() const;
+    void lay_out_pixels();
+    bool pixels_fit() const;
+    void show_pixels(const Bitmap& screen);
+    void remove_picture();
+    void close_pixels();
+
+    TerminalOptions options_;
+    std::string early_input_;
+    bool pixels_ = false;
+    TerminalReplies replies_;  // kept for a new layout after a resize
+    GraphicsChoice graphics_;
+    PixelLayout layout_;
+    bool picture_shown_ = false;
+    Bitmap drawn_bitmap_;  // what the picture shows while picture_shown_
 
     ::screen* session_ = nullptr;
     bool unicode_ = false;

@@ -17,6 +17,12 @@ namespace {
 constexpr char kCtrlC = '\x03';
 }  // namespace
 
+TerminalHost::TerminalHost(const TerminalOptions& options) : display_(options) {
+    // Keys typed while the terminal was answering its questions: decoded now, taken at the
+    // first look at the terminal.
+    decoder_.feed(display_.take_early_input(), monotonic_ms(), decoded_);
+}
+
 void TerminalHost::present(const Bitmap& screen) {
     display_.show(screen);
     last_present_ms_ = coarse_monotonic_ms();

@@ -22,7 +22,7 @@ public:
     static constexpr int kHangUpStatus = 129;  // the terminal went away: 128 + SIGHUP
 
     // Takes over the terminal on standard input and output. Throws TerminalUnavailable.
-    TerminalHost() = default;
+    explicit TerminalHost(const TerminalOptions& options = {});
 
     void present(const Bitmap& screen) override;
     std::optional<Key> poll(const Bitmap& screen) override;

@@ -1,0 +1,144 @@
+// The pixels of the terminal display: asking the terminal what it can show, the layout of the
+// picture, and sending it and its changes.
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string_view>
+
+// Without the macros, curses names such as clear() and erase() cannot clash with our own.
+#define NCURSES_NOMACROS
+#include <curses.h>
+
+#include "host/terminal/monotonic_clock.h"
+#include "host/terminal/terminal_display.h"
+
+namespace vortlen {
+
+namespace {
+
+// How long a terminal may take to answer: a silent one costs this much once, at start. Where
+// pixels were asked for, the terminal is given longer, as a busy machine may be slow to answer.
+constexpr std::int64_t kReplyWaitMs = 100;
+constexpr std::int64_t kAskedReplyWaitMs = 1000;
+
+// The cursor right of a sixel image after it is drawn, so that one reaching the bottom row
+// never scrolls the screen.
+constexpr std::string_view kSixelCursorRight = "\x1b[?8452h";
+constexpr std::string_view kSixelCursorBelow = "\x1b[?8452l";
+constexpr std::string_view kEraseScreen = "\x1b[H\x1b[2J";  // in xterm, the graphics too
+
+// Writes all of `bytes` to the terminal (curses has flushed its own output by now).
+void write_all(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR || errno == EAGAIN) continue;
+            return;  // the terminal is gone; the host learns it from the input side
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+// The replies read until the device attributes come, or until the wait runs out.
+std::string read_replies(std::int64_t wait_ms) {
+    std::string bytes;
+    const std::int64_t deadline_ms = monotonic_ms() + wait_ms;
+    while (!parse_replies(bytes).attributes) {
+        const std::int64_t left_ms = deadline_ms - monotonic_ms();
+        if (left_ms <= 0) break;
+        pollfd fd{STDIN_FILENO, POLLIN, 0};
+        const int ready = ::poll(&fd, 1, static_cast<int>(left_ms));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0 || (fd.revents & POLLIN) == 0) break;
+        char chunk[512];
+        const ssize_t count = ::read(STDIN_FILENO, chunk, sizeof chunk);
+        if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (count <= 0) break;
+        bytes.append(chunk, static_cast<std::size_t>(count));
+    }
+    return bytes;
+}
+
+// The Linux console knows none of the questions and would print them.
+bool terminal_may_have_pixels() {
+    const std::string_view type = std::getenv("TERM");
+    return type.substr(0, 5) != "linux";
+}
+
+}  // namespace
+
+void TerminalDisplay::probe_graphics(DisplayMode mode) {
+    if (mode == DisplayMode::automatic && !terminal_may_have_pixels()) return;
+    write_all(graphics_queries());
+    replies_ =
+        parse_replies(read_replies(mode == DisplayMode::pixels ? kAskedReplyWaitMs : kReplyWaitMs));
+    early_input_ = std::move(replies_.keys);
+    replies_.keys.clear();
+    graphics_ = choose_graphics(replies_, terminal_facts());
+    if (mode == DisplayMode::pixels && graphics_.graphics == Graphics::none) {
+        close();
+        throw PixelsUnavailable("this terminal cannot show pixels: " + graphics_.why_not);
+    }
+    pixels_ = mode == DisplayMode::pixels ||
+              automatic_shows_pixels(graphics_, getmaxx(stdscr), getmaxy(stdscr));
+    if (pixels_ && graphics_.graphics == Graphics::sixel) write_all(kSixelCursorRight);
+}
+
+TerminalFacts TerminalDisplay::terminal_facts() const {
+    TerminalFacts facts;
+    facts.columns = getmaxx(stdscr);
+    facts.rows = getmaxy(stdscr);
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0) {
+        facts.window_px = PixelSize{size.ws_xpixel, size.ws_ypixel};
+    }
+    facts.in_tmux = std::getenv("TMUX") != nullptr;
+    return facts;
+}
+
+void TerminalDisplay::lay_out_pixels() {
+    // The font may have changed with the size: the cells are measured again.
+    const GraphicsChoice again = choose_graphics(replies_, terminal_facts());
+    if (again.graphics != Graphics::none) graphics_ = again;
+    layout_ = layout_pixels(graphics_, getmaxx(stdscr), getmaxy(stdscr));
+}
+
+bool TerminalDisplay::pixels_fit() const {
+    const PixelSize area = pixel_area(graphics_, getmaxx(stdscr), getmaxy(stdscr));
+    return area.width_px >= Bitmap::kWidthPx && area.height_px >= Bitmap::kHeightPx;
+}
+
+void TerminalDisplay::show_pixels(const Bitmap& screen) {
+    const bool kitty = layout_.graphics == Graphics::kitty;
+    if (!picture_shown_) {
+        // Whatever curses drew before (the request for a larger terminal) goes first.
+        wnoutrefresh(stdscr);
+        doupdate();
+        if (!kitty) write_all(kEraseScreen);
+        write_all(kitty ? kitty_picture(screen, layout_)
+                        : sixel_part(screen, layout_, BitmapRect{}));
+    } else if (const auto part = changed_rect(drawn_bitmap_, screen)) {
+        write_all(kitty ? kitty_part(screen, layout_, *part) : sixel_part(screen, layout_, *part));
+    } else {
+        return;
+    }
+    drawn_bitmap_ = screen;
+    picture_shown_ = true;
+}
+
+void TerminalDisplay::remove_picture() {
+    if (!picture_shown_) return;
+    write_all(layout_.graphics == Graphics::kitty ? kitty_delete() : std::string(kEraseScreen));
+    picture_shown_ = false;
+}
+
+void TerminalDisplay::close_pixels() {
+    if (!pixels_) return;
+    remove_picture();
+    if (graphics_.graphics == Graphics::sixel) write_all(kSixelCursorBelow);
+}
+
+}  // namespace vortlen
