@@ -14,7 +14,8 @@
 
 namespace vortlen::tools {
 
-enum class ZipMethod : std::uint16_t { kStored = 0, kDeflated = 8 };
+// Imploding (PKZIP 1's method) only names the method: its stream must be given.
+enum class ZipMethod : std::uint16_t { kStored = 0, kImploded = 6, kDeflated = 8 };
 
 struct ZipMember {
     std::string name;

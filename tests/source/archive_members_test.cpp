@@ -233,13 +233,26 @@ INSTANTIATE_TEST_SUITE_P(
                        "member E: the archive's files come to more than 256 MiB in all"},
         HostileArchive{"zip_truncated",
                        [] { return Bytes(sample_zip().begin(), sample_zip().begin() + 2000); },
-                       "member DESK.HR: damaged: ..."},
+                       "member DESK.HR: cannot be read: ..."},
         HostileArchive{"zip_bad_crc",
                        [] {
                            return tools::write_zip({{"INDEX.DOC", {}, ZipMethod::kStored,
                                                      bytes_of("abd"), 3}});
                        },
-                       "member INDEX.DOC: damaged: ..."},
+                       "member INDEX.DOC: cannot be read: ZIP bad CRC: ..."},
+        HostileArchive{"zip_imploded",
+                       [] {
+                           return tools::write_zip({{"OLD.TXT", bytes_of("abc"),
+                                                     ZipMethod::kImploded, bytes_of("\x0d\x02")}});
+                       },
+                       "member OLD.TXT: cannot be read: Unsupported ZIP compression method (6: ..."},
+        HostileArchive{"zip_encrypted",
+                       [] {
+                           ZipMember secret{"SECRET.TXT", bytes_of("abc"), ZipMethod::kStored};
+                           secret.flags = 1;
+                           return tools::write_zip({secret});
+                       },
+                       "member SECRET.TXT: encrypted, which the program does not read"},
         HostileArchive{"lha_over_the_bound",
                        [] {
                            return tools::write_lha({{"BIG.TXT", bytes_of("x"), LhaMethod::kLh0,

@@ -90,14 +90,18 @@ struct ArchiveFree {
 
 std::string why(archive* reading) {
     const char* message = archive_error_string(reading);
-    return message != nullptr ? message : "unreadable";
+    std::string text = message != nullptr ? message : "unreadable";
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+    return text;
 }
 
 void read_member(archive* reading, MemberCollector& members) {
     std::array<std::uint8_t, kBlockBytes> expanded;
     for (;;) {
         const la_ssize_t got = archive_read_data(reading, expanded.data(), expanded.size());
-        if (got < 0) refuse_member(members.current_name(), "damaged: " + why(reading));
+        // Damage, or a method libarchive does not read (the shrinking, reducing and imploding
+        // of the first DOS archivers among them): its message says which.
+        if (got < 0) refuse_member(members.current_name(), "cannot be read: " + why(reading));
         if (got == 0) return;
         members.append(std::span(expanded).first(static_cast<std::size_t>(got)));
     }
@@ -134,6 +138,9 @@ std::vector<MemoryIssueSource::File> read_zip_members(int fd, std::int64_t size)
             archive_entry_size_is_set(entry) ? static_cast<std::uint64_t>(archive_entry_size(entry))
                                              : 0;
         members.begin(std::move(name), declared);
+        if (archive_entry_is_encrypted(entry)) {
+            refuse_member(members.current_name(), "encrypted, which the program does not read");
+        }
         read_member(reading.get(), members);
     }
     return members.take();
