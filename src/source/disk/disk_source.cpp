@@ -1,0 +1,95 @@
+#include "source/disk/disk_source.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace vortlen::disk {
+
+namespace {
+
+// One file's bytes, read sector by sector. It shares the sector map, so it stays readable
+// whatever becomes of the source it came from.
+class DiskFileBytes final : public ByteSource {
+public:
+    DiskFileBytes(std::shared_ptr<const SectorMap> map, std::vector<const Sector*> sectors,
+                  std::uint64_t size)
+        : map_(std::move(map)), sectors_(std::move(sectors)), size_(size) {}
+
+    ssize_t read(std::uint8_t* into, std::size_t count) override {
+        const std::uint64_t end = position_ + std::min<std::uint64_t>(size_ - position_, count);
+        // Every sector the read needs must be sound before a byte is given: a short read would
+        // look like the end of the file.
+        for (std::uint64_t at = position_; at < end;
+             at = (at / kDosSectorSize + 1) * kDosSectorSize) {
+            if (sector_at(at) == nullptr) return -EBADMSG;
+        }
+        std::size_t given = 0;
+        while (position_ < end) {
+            const std::size_t offset = position_ % kDosSectorSize;
+            const std::size_t length =
+                std::min<std::uint64_t>(kDosSectorSize - offset, end - position_);
+            std::memcpy(into + given, sector_at(position_)->data.data() + offset, length);
+            given += length;
+            position_ += length;
+        }
+        return static_cast<ssize_t>(given);
+    }
+
+private:
+    const Sector* sector_at(std::uint64_t position) const {
+        const std::uint64_t index = position / kDosSectorSize;
+        return index < sectors_.size() ? sectors_[index] : nullptr;
+    }
+
+    std::shared_ptr<const SectorMap> map_;
+    std::vector<const Sector*> sectors_;  // nullptr for one that cannot be read
+    std::uint64_t size_;
+    std::uint64_t position_ = 0;
+};
+
+// A name that could lead a file written under it out of the folder it is written into.
+bool is_no_file_name(const std::string& name) {
+    return name.empty() || name == "." || name == ".." ||
+           name.find_first_of(std::string("/\0", 2)) != std::string::npos;
+}
+
+}  // namespace
+
+DiskSource::DiskSource(SectorMap map)
+    : map_(std::make_shared<const SectorMap>(std::move(map))),
+      layout_(detect_layout(*map_)),
+      files_(read_directory(*map_, layout_)) {}
+
+std::vector<std::string> DiskSource::names(int) const {
+    std::vector<std::string> names;
+    names.reserve(files_.size());
+    for (const DirectoryFile& file : files_) names.push_back(file.name);
+    return names;
+}
+
+std::unique_ptr<ByteSource> DiskSource::open(const std::string& name, int) const {
+    const auto file = std::find_if(files_.begin(), files_.end(),
+                                   [&](const DirectoryFile& each) { return each.name == name; });
+    if (file == files_.end()) return nullptr;
+    const FileSectors found = file_sectors(*map_, layout_, *file);
+    std::vector<const Sector*> sectors;
+    sectors.reserve(found.sectors.size());
+    for (const int relative : found.sectors) {
+        sectors.push_back(usable_sector(*map_, layout_, relative));
+    }
+    return std::make_unique<DiskFileBytes>(map_, std::move(sectors), file->size);
+}
+
+std::vector<SourceEntry> DiskSource::list() const {
+    std::vector<SourceEntry> entries;
+    entries.reserve(files_.size());
+    for (const DirectoryFile& file : files_) {
+        std::string problem = file_sectors(*map_, layout_, file).problem;
+        if (problem.empty() && is_no_file_name(file.name)) problem = "its name is no file name";
+        entries.push_back(SourceEntry{file.name, file.size, std::move(problem)});
+    }
+    return entries;
+}
+
+}  // namespace vortlen::disk

@@ -1,0 +1,39 @@
+// The files of a TRS-80 disk as its directory lists them, and the sectors that hold each.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "source/disk/dos_layout.h"
+#include "source/disk/sector_map.h"
+
+namespace vortlen::disk {
+
+struct DirectoryFile {
+    std::string name;  // NAME.EXT as the entry spells it, or NAME when the extension is blank
+    std::uint64_t size = 0;
+    int entry_sector = 0;  // which sector of entries holds the primary entry
+    int entry = 0;         // and where in it
+};
+
+// Every file in use, in the order the entries stand in the directory's sectors: a primary entry
+// marked in use whose HIT slot is not free (system and invisible files too). Throws SourceError
+// when the HIT, or a sector of entries the HIT says is in use, cannot be read.
+std::vector<DirectoryFile> read_directory(const SectorMap& map, const DosLayout& layout);
+
+struct FileSectors {
+    // The relative sectors of the file, in order, as many as its size needs or as its extents
+    // give where they end sooner.
+    std::vector<int> sectors;
+    // Empty when every byte of the file can be read; else why not, in a few plain words.
+    std::string problem;
+};
+
+// Follows the file's extents and extension entries, checking every step against the disk.
+FileSectors file_sectors(const SectorMap& map, const DosLayout& layout, const DirectoryFile& file);
+
+// The directory's hash of an eleven-byte NAME and EXT, blank-filled: what its HIT slot holds.
+std::uint8_t name_hash(const std::uint8_t* name_and_extension);
+
+}  // namespace vortlen::disk

@@ -1,0 +1,208 @@
+#include "source/disk/dos_layout.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string>
+
+#include "source/source_error.h"
+
+namespace vortlen::disk {
+
+namespace {
+
+constexpr int kTrsdos13DirectoryCylinder = 17;
+constexpr int kTrsdos13SectorsPerTrack = 18;
+constexpr int kNewdosSectorsPerGranule = 5;
+constexpr int kMaxEntrySectors = 32;  // the five sector bits of a directory entry code
+constexpr int kMaxSectorsPerTrack = 64;
+
+// GAT bytes of LDOS and TRSDOS 6.
+constexpr int kGatVersion = 0xCB;  // 5x for LDOS 5, 6x for TRSDOS 6 / LS-DOS 6
+constexpr int kGatConfig = 0xCD;   // bit 5: two sides; bits 0-2: granules per track, less one
+
+// The highest sector number on a track, plus one: what a DOS that numbers from 0 counts as the
+// track's sectors, even when one of them is missing. 0 for a track not there.
+int track_length(const SectorMap& map, int cylinder, int side) {
+    int length = 0;
+    for (const Sector& sector : map.track(cylinder, side)) {
+        length = std::max(length, sector.number + 1);
+    }
+    return length;
+}
+
+// The track length most tracks of side 0 have, cylinder 0 left out where there are others: it
+// may be in another density (a Model I boot track in single density on a double-density disk).
+int typical_track_length(const SectorMap& map) {
+    std::array<int, 256> counts{};
+    const int first = map.cylinders() > 1 ? 1 : 0;
+    for (int cylinder = first; cylinder < map.cylinders(); ++cylinder) {
+        ++counts[static_cast<std::size_t>(track_length(map, cylinder, 0))];
+    }
+    counts[0] = 0;
+    return static_cast<int>(std::max_element(counts.begin(), counts.end()) - counts.begin());
+}
+
+std::string cylinder_words(int cylinder) {
+    return "directory cylinder " + std::to_string(cylinder);
+}
+
+DosLayout trsdos13_layout(const SectorMap& map) {
+    DosLayout layout;
+    layout.dos = Dos::trsdos13;
+    layout.cylinders = map.cylinders();
+    layout.sides = 1;
+    layout.sectors_per_track = kTrsdos13SectorsPerTrack;
+    layout.first_sector = 1;
+    layout.sectors_per_granule = 3;
+    layout.granules_per_unit = 6;
+    layout.directory_start = kTrsdos13DirectoryCylinder * kTrsdos13SectorsPerTrack;
+    layout.entry_sectors = kTrsdos13SectorsPerTrack - 2;
+    layout.entry_size = 48;
+    layout.extents_per_entry = 13;
+    layout.extension_entries = false;
+    layout.hit_by_entry_code = false;
+    layout.size_rule = SizeRule::ern_counts_full_sectors;
+    return layout;
+}
+
+// LDOS 5 and TRSDOS 6 say in the GAT how many granules a track has and whether the disk has two
+// sides; the directory track says how many sectors a track has.
+DosLayout ldos_layout(const SectorMap& map, int directory_cylinder, const Sector& gat) {
+    const std::uint8_t config = gat.data[kGatConfig];
+    DosLayout layout;
+    layout.dos = (gat.data[kGatVersion] >> 4) == 5 ? Dos::ldos5 : Dos::trsdos6;
+    layout.cylinders = map.cylinders();
+    layout.sides = (config & 0x20) != 0 ? 2 : 1;
+    layout.sectors_per_track = track_length(map, directory_cylinder, 0);
+    const int granules_per_track = (config & 0x07) + 1;
+    if (layout.sectors_per_track > kMaxSectorsPerTrack ||
+        layout.sectors_per_track % granules_per_track != 0) {
+        throw SourceError("the granules of its GAT do not fit the tracks of the disk");
+    }
+    layout.sectors_per_granule = layout.sectors_per_track / granules_per_track;
+    layout.granules_per_unit = granules_per_track * layout.sides;
+    layout.directory_start = directory_cylinder * layout.sectors_per_cylinder();
+    layout.entry_sectors = std::min(layout.sectors_per_cylinder() - 2, kMaxEntrySectors);
+    if (layout.entry_sectors < 1) throw SourceError("its directory cylinder is too short");
+    return layout;
+}
+
+bool is_ldos_gat(const Sector* gat) {
+    if (gat == nullptr || gat->crc_error || gat->data.size() != kDosSectorSize) return false;
+    const int version = gat->data[kGatVersion] >> 4;
+    return version == 5 || version == 6;
+}
+
+// TRSDOS 2.3 and NEWDOS/80 count extents in lumps of granules of five sectors (on TRSDOS 2.3 a
+// lump is a track of two granules); the boot sector gives the directory's first lump.
+DosLayout lump_layout(const SectorMap& map, int directory_lump, int granules_per_lump) {
+    DosLayout layout;
+    layout.dos = Dos::newdos80;
+    layout.cylinders = map.cylinders();
+    layout.sides = std::max(map.sides(), 1);
+    layout.sectors_per_track = typical_track_length(map);
+    layout.sectors_per_granule = kNewdosSectorsPerGranule;
+    layout.granules_per_unit = granules_per_lump;
+    layout.directory_start = directory_lump * layout.sectors_per_unit();
+    layout.entry_sectors = 8;
+    return layout;
+}
+
+// FORMAT writes DIR/SYS as the first entry of the first sector after the HIT: at its place, with
+// its first extent at the directory's own lump, it shows where the directory really is.
+bool holds_dir_sys(const SectorMap& map, const DosLayout& layout, int directory_lump) {
+    if (layout.directory_start + 3 > layout.total_sectors()) return false;
+    const Sector* sector = usable_sector(map, layout, layout.directory_start + 3);
+    if (sector == nullptr) return false;
+    const auto entry = sector->data.first(32);
+    return std::memcmp(entry.data() + 5, "DIR     SYS", 11) == 0 && entry[22] == directory_lump &&
+           (entry[23] >> 5) == 0;
+}
+
+int dir_sys_sectors(const SectorMap& map, const DosLayout& layout) {
+    const Sector* sector = usable_sector(map, layout, layout.directory_start + 3);
+    return ((sector->data[23] & 0x1F) + 1) * layout.sectors_per_granule;
+}
+
+DosLayout detect_lump_layout(const SectorMap& map, int directory_lump) {
+    for (int granules_per_lump = 2; granules_per_lump <= 8; ++granules_per_lump) {
+        DosLayout layout = lump_layout(map, directory_lump, granules_per_lump);
+        if (layout.sectors_per_track == 0 || !holds_dir_sys(map, layout, directory_lump)) continue;
+        layout.entry_sectors = std::clamp(dir_sys_sectors(map, layout) - 2, 1, kMaxEntrySectors);
+        // A single-density, single-sided disk of ten-sector tracks and two granules to a lump
+        // is laid out exactly as TRSDOS 2.3 lays out its disks: the two read alike.
+        if (layout.sides == 1 && layout.sectors_per_track == 10 && granules_per_lump == 2) {
+            layout.dos = Dos::trsdos23;
+        }
+        return layout;
+    }
+    // A disk without a DIR/SYS entry in its place: TRSDOS 2.3's fixed shape, if it has that.
+    DosLayout layout = lump_layout(map, directory_lump, 2);
+    if (directory_lump >= map.cylinders()) {
+        throw SourceError(cylinder_words(directory_lump) + " is not on the disk");
+    }
+    if (layout.sides != 1 || layout.sectors_per_track != 10 ||
+        usable_sector(map, layout, layout.directory_start) == nullptr) {
+        throw SourceError("no TRSDOS, LDOS or NEWDOS/80 directory at " +
+                          cylinder_words(directory_lump));
+    }
+    layout.dos = Dos::trsdos23;
+    return layout;
+}
+
+}  // namespace
+
+const char* dos_name(Dos dos) {
+    switch (dos) {
+        case Dos::trsdos23:
+            return "TRSDOS 2.3";
+        case Dos::ldos5:
+            return "LDOS 5";
+        case Dos::trsdos6:
+            return "TRSDOS 6";
+        case Dos::newdos80:
+            return "NEWDOS/80";
+        case Dos::trsdos13:
+            return "TRSDOS 1.3";
+    }
+    return "?";
+}
+
+SectorPlace DosLayout::place(int relative_sector) const {
+    const int per_cylinder = sectors_per_cylinder();
+    const int within = relative_sector % per_cylinder;
+    return SectorPlace{relative_sector / per_cylinder, within / sectors_per_track,
+                       first_sector + within % sectors_per_track};
+}
+
+const Sector* usable_sector(const SectorMap& map, const DosLayout& layout, int relative_sector) {
+    if (relative_sector < 0 || relative_sector >= layout.total_sectors()) return nullptr;
+    const SectorPlace where = layout.place(relative_sector);
+    const Sector* sector = map.find(where.cylinder, where.side, where.number);
+    if (sector == nullptr || sector->crc_error || sector->data.size() != kDosSectorSize) {
+        return nullptr;
+    }
+    return sector;
+}
+
+DosLayout detect_layout(const SectorMap& map) {
+    if (map.cylinders() == 0) throw SourceError("the disk holds no sectors");
+    // TRSDOS 1.3 numbers the eighteen sectors of a track from 1; the others number from 0.
+    if (map.find(kTrsdos13DirectoryCylinder, 0, 0) == nullptr &&
+        map.find(kTrsdos13DirectoryCylinder, 0, 1) != nullptr &&
+        map.find(kTrsdos13DirectoryCylinder, 0, kTrsdos13SectorsPerTrack) != nullptr) {
+        return trsdos13_layout(map);
+    }
+    const Sector* boot = map.find(0, 0, 0);
+    if (boot == nullptr || boot->crc_error || boot->data.size() < 3) {
+        throw SourceError("its boot sector, which tells where the directory is, cannot be read");
+    }
+    const int directory = boot->data[2];
+    if (directory < map.cylinders() && is_ldos_gat(map.find(directory, 0, 0))) {
+        return ldos_layout(map, directory, *map.find(directory, 0, 0));
+    }
+    return detect_lump_layout(map, directory);
+}
+
+}  // namespace vortlen::disk

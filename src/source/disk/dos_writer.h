@@ -1,0 +1,46 @@
+// Writes a freshly formatted TRS-80 data disk holding a set of files, as each DOS lays one out:
+// the tool that makes the sample issue's disk images and the tests' images (it is the writer that
+// checks the reader). The disk's directory holds BOOT/SYS and DIR/SYS entries as FORMAT writes
+// them, then the files in the order given; each file's granules follow one another.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "source/disk/dos_layout.h"
+#include "source/disk/sector_map.h"
+
+namespace vortlen::disk {
+
+struct NamedFile {
+    std::string name;  // NAME.EXT or NAME: a letter, then up to 7 letters or digits; up to 3 after
+    std::vector<std::uint8_t> bytes;
+};
+
+struct DiskShape {
+    Density density = Density::single;
+    int sides = 1;
+    int cylinders = 40;
+};
+
+struct WriteOptions {
+    // Leaves a free granule after each granule of every file, so that each granule is an extent
+    // of its own: fragmented files, with extension entries where the DOS has them.
+    bool fragment = false;
+};
+
+// The shape FORMAT gives a disk of `dos` by default in `density`.
+DiskShape default_shape(Dos dos, Density density);
+
+// Throws std::invalid_argument naming what is wrong: a shape the DOS cannot format, a name no
+// TRS-80 file can have or used twice, files that do not fit on the disk or in its directory.
+SectorMap write_file_system(Dos dos, const DiskShape& shape, const std::vector<NamedFile>& files,
+                            const WriteOptions& options = {});
+
+// A copy of `map` with the data marks a JV1 image stands for (FAh on cylinder 17, FBh elsewhere),
+// since JV1 records none: what a JV1 image of the disk gives back. The file systems do not read
+// the marks.
+SectorMap with_jv1_marks(const SectorMap& map);
+
+}  // namespace vortlen::disk

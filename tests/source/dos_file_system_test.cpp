@@ -1,0 +1,363 @@
+// The disk file systems, writer against reader: every DOS in every shape it formats, the order of
+// the listing, and damaged and hostile disks.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "disk_fixtures.h"
+#include "source/disk/disk_image.h"
+#include "source/disk/disk_source.h"
+#include "source/disk/dos_writer.h"
+#include "source/disk/image_format.h"
+#include "source/source_error.h"
+
+namespace vortlen::disk {
+namespace {
+
+using testing::changed_copy;
+using testing::patterned;
+using testing::read_whole;
+using testing::SectorChange;
+
+// Sizes at every edge of a sector and a granule, one file without an extension, one empty.
+std::vector<NamedFile> sample_files() {
+    std::vector<NamedFile> files;
+    const std::vector<std::size_t> sizes = {1, 255, 256, 257, 1280, 1536, 5000, 30001, 0};
+    for (std::size_t index = 0; index < sizes.size(); ++index) {
+        files.push_back(NamedFile{"FILE" + std::to_string(index) + ".TXT",
+                                  patterned(sizes[index], static_cast<unsigned>(index))});
+    }
+    files.push_back(NamedFile{"README", patterned(700, 99)});
+    return files;
+}
+
+struct RoundTrip {
+    const char* name;
+    Dos dos;
+    DiskShape shape;
+    bool fragment;
+    Dos detected;  // what the reader names it
+};
+
+class FileSystemRoundTrip : public ::testing::TestWithParam<RoundTrip> {};
+
+void expect_files_read_back(const IssueSource& source, const std::vector<NamedFile>& files,
+                            bool system_entries) {
+    const std::vector<SourceEntry> listed = source.list();
+    ASSERT_EQ(listed.size(), files.size() + (system_entries ? 2 : 0));
+    if (system_entries) {  // the first two sectors of entries begin with them
+        EXPECT_EQ(listed[0].name, "BOOT.SYS");
+        EXPECT_EQ(listed[1].name, files[0].name);
+        EXPECT_EQ(std::count_if(listed.begin(), listed.end(),
+                                [](const SourceEntry& e) { return e.name == "DIR.SYS"; }),
+                  1);
+    }
+    for (const NamedFile& file : files) {
+        const auto entry = std::find_if(listed.begin(), listed.end(),
+                                        [&](const SourceEntry& e) { return e.name == file.name; });
+        ASSERT_NE(entry, listed.end()) << file.name;
+        EXPECT_EQ(entry->size, file.bytes.size()) << file.name;
+        const auto opened = source.open(file.name, 0);
+        ASSERT_NE(opened, nullptr);
+        const testing::ReadResult read = read_whole(*opened);
+        EXPECT_EQ(read.failure, 0) << file.name;
+        EXPECT_EQ(read.bytes, file.bytes) << file.name;
+    }
+    for (const SourceEntry& entry : listed) EXPECT_EQ(entry.problem, "") << entry.name;
+    EXPECT_EQ(source.open("NOFILE.TXT", 0), nullptr);
+}
+
+// Read from the sector map itself, then from each image format that can hold the disk.
+TEST_P(FileSystemRoundTrip, ReadsBackEveryFileWholeFromEveryImageFormat) {
+    const RoundTrip& trip = GetParam();
+    const std::vector<NamedFile> files = sample_files();
+    const SectorMap map = write_file_system(trip.dos, trip.shape, files, {trip.fragment});
+    const bool system_entries = trip.dos != Dos::trsdos13;
+    {
+        const DiskSource source(write_file_system(trip.dos, trip.shape, files, {trip.fragment}));
+        EXPECT_EQ(source.layout().dos, trip.detected);
+        EXPECT_EQ(source.layout().sides, trip.shape.sides);
+        expect_files_read_back(source, files, system_entries);
+    }
+    std::vector<std::pair<const char*, std::vector<std::uint8_t>>> images;
+    images.emplace_back("JV3", write_jv3(map));
+    if (trip.shape.density == Density::single && trip.shape.sides == 1) {
+        images.emplace_back("JV1", write_jv1(with_jv1_marks(map)));
+    }
+    for (const auto& [format, image] : images) {
+        SCOPED_TRACE(format);
+        ASSERT_TRUE(looks_like_disk_image(image));
+        expect_files_read_back(*open_disk_image(image), files, system_entries);
+    }
+}
+
+constexpr DiskShape kSingle{Density::single, 1, 40};
+constexpr DiskShape kDouble{Density::double_, 1, 40};
+constexpr DiskShape kDoubleTwoSides{Density::double_, 2, 40};
+constexpr DiskShape kSingleTwoSides{Density::single, 2, 80};
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryDos, FileSystemRoundTrip,
+    ::testing::Values(
+        RoundTrip{"trsdos23", Dos::trsdos23, {Density::single, 1, 35}, false, Dos::trsdos23},
+        RoundTrip{
+            "trsdos23_fragmented", Dos::trsdos23, {Density::single, 1, 40}, true, Dos::trsdos23},
+        RoundTrip{"ldos5_single", Dos::ldos5, kSingle, false, Dos::ldos5},
+        // Double density with the Model I's single-density boot track.
+        RoundTrip{"ldos5_double_fragmented", Dos::ldos5, kDouble, true, Dos::ldos5},
+        RoundTrip{"ldos5_two_sides", Dos::ldos5, kDoubleTwoSides, true, Dos::ldos5},
+        RoundTrip{"trsdos6_single", Dos::trsdos6, kSingle, true, Dos::trsdos6},
+        RoundTrip{"trsdos6_double", Dos::trsdos6, kDouble, false, Dos::trsdos6},
+        RoundTrip{"trsdos6_two_sides", Dos::trsdos6, kSingleTwoSides, false, Dos::trsdos6},
+        // Laid out exactly as TRSDOS 2.3 lays out a disk, and read as such.
+        RoundTrip{"newdos80_single", Dos::newdos80, kSingle, false, Dos::trsdos23},
+        // A directory that starts in the middle of a track.
+        RoundTrip{"newdos80_double_fragmented", Dos::newdos80, kDouble, true, Dos::newdos80},
+        // Three granules to a lump: a directory that starts in the middle of the second side
+        // of a track and ends on the next cylinder.
+        RoundTrip{
+            "newdos80_two_sides", Dos::newdos80, {Density::single, 2, 70}, false, Dos::newdos80},
+        RoundTrip{"trsdos13", Dos::trsdos13, kDouble, false, Dos::trsdos13}),
+    [](const ::testing::TestParamInfo<RoundTrip>& param) { return std::string(param.param.name); });
+
+TEST(FileSystemWriter, RefusesWhatTheDosCannotHold) {
+    const std::vector<NamedFile> one = {{"A.TXT", {1}}};
+    EXPECT_THROW(write_file_system(Dos::trsdos23, kDouble, one), std::invalid_argument);
+    EXPECT_THROW(write_file_system(Dos::trsdos13, kSingle, one), std::invalid_argument);
+    for (const char* name : {"1ABC.TXT", "TOOLONGNAME.TXT", "A.LONG", "A-B.TXT", "A.", ""}) {
+        EXPECT_THROW(write_file_system(Dos::ldos5, kSingle, {{name, {1}}}), std::invalid_argument)
+            << name;
+    }
+    EXPECT_THROW(write_file_system(Dos::ldos5, kSingle, {{"A.TXT", {}}, {"a.txt", {}}}),
+                 std::invalid_argument);
+    EXPECT_THROW(write_file_system(Dos::trsdos23, {Density::single, 1, 35},
+                                   {{"BIG.DAT", std::vector<std::uint8_t>(90000)}}),
+                 std::invalid_argument);
+    // Thirteen extents and no extension entries on TRSDOS 1.3.
+    EXPECT_THROW(write_file_system(Dos::trsdos13, kDouble,
+                                   {{"FRAG.DAT", std::vector<std::uint8_t>(14 * 768)}}, {true}),
+                 std::invalid_argument);
+}
+
+// The listing follows the directory's sectors, not the hash table: with more files than sectors
+// of entries, the 33rd file stands in the first sector, after the first file. Here the sectors
+// of entries continue on the second side of the directory cylinder.
+TEST(FileSystemListing, FollowsTheDirectorySectorsNotTheHashTable) {
+    std::vector<NamedFile> files;
+    for (int index = 1; index <= 40; ++index) {
+        files.push_back(NamedFile{"F" + std::to_string(index), patterned(10, 0)});
+    }
+    const DiskSource source(write_file_system(Dos::trsdos6, kDoubleTwoSides, files));
+    ASSERT_EQ(source.layout().entry_sectors, 32);
+    const std::vector<std::string> names = source.names(0);
+    ASSERT_EQ(names.size(), 42u);
+    const std::vector<std::string> start(names.begin(), names.begin() + 7);
+    EXPECT_EQ(start,
+              (std::vector<std::string>{"BOOT.SYS", "F1", "F33", "DIR.SYS", "F2", "F34", "F3"}));
+    EXPECT_EQ(names.back(), "F32");  // in sector 32 of the directory, on side 1
+}
+
+// Where a test disk keeps things: a TRSDOS 2.3 disk, directory on cylinder 17.
+constexpr int kDirectoryCylinder = 17;
+
+// An LDOS disk, directory on cylinder 20, ten sectors a track, five to a granule. NEWS.TXT is
+// fragmented into five one-granule extents on cylinders 1 to 5 (a free granule after each): its
+// primary entry (entry code 40h) holds four and links to an extension entry (41h) for the fifth.
+// HELLO.TXT's two sectors follow on cylinder 6.
+constexpr int kLdosDirectory = 20;
+constexpr int kNews = 0x40;
+constexpr int kNewsExtension = 0x41;
+
+SectorMap fragmented_disk() {
+    return write_file_system(
+        Dos::ldos5, kSingle,
+        {{"NEWS.TXT", patterned(20 * 256 + 10, 1)}, {"HELLO.TXT", patterned(300, 2)}}, {true});
+}
+
+// The disk with the entry at `code` changed by `change`.
+SectorMap with_entry_change(int code, void (*change)(std::uint8_t* entry)) {
+    return changed_copy(fragmented_disk(), [code, change](int cylinder, int, Sector& sector,
+                                                          std::vector<std::uint8_t>& bytes) {
+        if (cylinder == kLdosDirectory && sector.number == 2 + (code & 0x1F)) {
+            change(bytes.data() + (code >> 5) * 32);
+        }
+        return true;
+    });
+}
+
+struct Damage {
+    const char* name;
+    SectorMap (*make)();
+    const char* file;
+    const char* problem;         // what list() says of the file
+    std::size_t readable_bytes;  // what reading gives before read error 72
+};
+
+class DamagedDisk : public ::testing::TestWithParam<Damage> {};
+
+TEST_P(DamagedDisk, ListsTheFileWithItsProblemAndFailsTheReadThatNeedsTheDamage) {
+    const Damage& damage = GetParam();
+    const DiskSource source(damage.make());
+    const std::vector<SourceEntry> listed = source.list();
+    const auto entry = std::find_if(listed.begin(), listed.end(),
+                                    [&](const SourceEntry& e) { return e.name == damage.file; });
+    ASSERT_NE(entry, listed.end());
+    EXPECT_EQ(entry->problem, damage.problem);
+    const auto opened = source.open(damage.file, 0);
+    ASSERT_NE(opened, nullptr);
+    const testing::ReadResult read = read_whole(*opened);
+    EXPECT_EQ(read.failure, -EBADMSG);
+    EXPECT_EQ(read.bytes.size(), damage.readable_bytes);
+    for (const SourceEntry& other : listed) {
+        if (other.name != damage.file) {
+            EXPECT_EQ(other.problem, "") << other.name;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DamagedDisk,
+    ::testing::Values(
+        Damage{"extent_past_the_disk",
+               [] {
+                   return with_entry_change(kNews, [](std::uint8_t* news) {
+                       news[24] = 200;  // the second extent's cylinder
+                   });
+               },
+               "NEWS.TXT", "an extent lies past the end of the disk", 5 * 256},
+        Damage{"extension_entries_loop",
+               [] {
+                   return with_entry_change(kNewsExtension, [](std::uint8_t* extension) {
+                       extension[22] = 0xFE;  // links back to the primary entry
+                       extension[23] = kNews;
+                   });
+               },
+               "NEWS.TXT", "its extension entries loop", 4 * 5 * 256},
+        Damage{"extension_entry_not_in_use",
+               [] {
+                   return with_entry_change(kNewsExtension,
+                                            [](std::uint8_t* extension) { extension[0] = 0; });
+               },
+               "NEWS.TXT", "an extension entry is not in use", 4 * 5 * 256},
+        Damage{"crc_error_in_a_needed_sector",
+               [] {
+                   return changed_copy(fragmented_disk(), [](int cylinder, int, Sector& sector,
+                                                             std::vector<std::uint8_t>&) {
+                       if (cylinder == 6 && sector.number == 1) sector.crc_error = true;
+                       return true;
+                   });
+               },
+               "HELLO.TXT", "cylinder 6, side 0, sector 1 has a CRC error", 256},
+        Damage{"missing_sector",
+               [] {
+                   return changed_copy(fragmented_disk(), [](int cylinder, int, Sector& sector,
+                                                             std::vector<std::uint8_t>&) {
+                       return !(cylinder == 3 && sector.number == 2);
+                   });
+               },
+               "NEWS.TXT", "cylinder 3, side 0, sector 2 is missing", 2 * 5 * 256 + 2 * 256}),
+    [](const ::testing::TestParamInfo<Damage>& param) { return std::string(param.param.name); });
+
+struct Unreadable {
+    const char* name;
+    SectorChange change;
+    const char* words;  // in what the SourceError says
+};
+
+class UnreadableDirectory : public ::testing::TestWithParam<Unreadable> {};
+
+TEST_P(UnreadableDirectory, IsAnErrorNamingWhatIsWrong) {
+    const SectorMap disk = write_file_system(Dos::trsdos23, {Density::single, 1, 35},
+                                             {{"NEWS.TXT", patterned(600, 1)}});
+    try {
+        const DiskSource source(changed_copy(disk, GetParam().change));
+        ADD_FAILURE() << "opened";
+    } catch (const SourceError& error) {
+        EXPECT_NE(std::string(error.what()).find(GetParam().words), std::string::npos)
+            << error.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UnreadableDirectory,
+    ::testing::Values(
+        Unreadable{"directory_cylinder_not_on_the_disk",
+                   [](int cylinder, int, Sector& sector, std::vector<std::uint8_t>& bytes) {
+                       if (cylinder == 0 && sector.number == 0) bytes[2] = 90;
+                       return true;
+                   },
+                   "directory cylinder 90 is not on the disk"},
+        Unreadable{"no_boot_sector",
+                   [](int cylinder, int, Sector& sector, std::vector<std::uint8_t>&) {
+                       return !(cylinder == 0 && sector.number == 0);
+                   },
+                   "boot sector"},
+        Unreadable{"hash_table_with_a_crc_error",
+                   [](int cylinder, int, Sector& sector, std::vector<std::uint8_t>&) {
+                       if (cylinder == kDirectoryCylinder && sector.number == 1) {
+                           sector.crc_error = true;
+                       }
+                       return true;
+                   },
+                   "hash index table"},
+        Unreadable{"entries_in_use_missing",
+                   [](int cylinder, int, Sector& sector, std::vector<std::uint8_t>&) {
+                       return !(cylinder == kDirectoryCylinder && sector.number == 2);
+                   },
+                   "directory sector 2 (cylinder 17, side 0, sector 2) cannot be read"},
+        Unreadable{"no_directory_at_all",
+                   [](int cylinder, int, Sector&, std::vector<std::uint8_t>&) {
+                       return cylinder != kDirectoryCylinder;
+                   },
+                   "no TRSDOS, LDOS or NEWDOS/80 directory"}),
+    [](const ::testing::TestParamInfo<Unreadable>& param) {
+        return std::string(param.param.name);
+    });
+
+TEST(DiskSource, AnEmptyDiskIsAnError) { EXPECT_THROW(DiskSource(SectorMap{}), SourceError); }
+
+TEST(DiskImage, WhatIsNoDiskImageIsAnError) {
+    const std::vector<std::uint8_t> text(3000, 'A');
+    EXPECT_FALSE(looks_like_disk_image(text));
+    try {
+        open_disk_image(text);
+        ADD_FAILURE() << "opened";
+    } catch (const SourceError& error) {
+        EXPECT_STREQ(error.what(), "not a TRS-80 disk image");
+    }
+}
+
+TEST(DiskSource, NamesThatCouldLeaveAFolderAreListedWithAProblem) {
+    const SectorMap disk =
+        write_file_system(Dos::trsdos23, {Density::single, 1, 35}, {{"AB.TXT", {1, 2}}});
+    const DiskSource source(
+        changed_copy(disk, [](int cylinder, int, Sector& sector, std::vector<std::uint8_t>& bytes) {
+            if (cylinder == kDirectoryCylinder && sector.number == 2) {
+                std::memcpy(bytes.data() + 0x40 + 5, "..         ", 11);
+            }
+            return true;
+        }));
+    const auto listed = source.list();
+    ASSERT_EQ(listed.size(), 3u);
+    EXPECT_EQ(listed[1].name, "..");
+    EXPECT_EQ(listed[1].problem, "its name is no file name");
+}
+
+// A file's bytes stay readable after the source is gone: they share its sectors.
+TEST(DiskSource, AnOpenFileOutlivesItsSource) {
+    std::unique_ptr<ByteSource> file;
+    {
+        const DiskSource source(fragmented_disk());
+        file = source.open("HELLO.TXT", 0);
+    }
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(read_whole(*file).bytes, patterned(300, 2));
+}
+
+}  // namespace
+}  // namespace vortlen::disk
