@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The sample issue in samples/issue and its archive samples/issue12.zip: their tools still make
-# exactly the committed bytes, the issue still shows what it is there to show, and every entry of
-# its index opens through vortlen-shot.
+# The sample issue in samples/issue, its archive samples/issue12.zip and its disk image
+# samples/issue12.dsk: their tools still make exactly the committed bytes, the issue still shows
+# what it is there to show, and every entry of its index opens through vortlen-shot.
 # Called as: bash sample_issue.sh BUILD_DIR SOURCE_DIR
 set -u
 
@@ -9,7 +9,7 @@ build_dir=$(cd "$1" && pwd)
 source_dir=$(cd "$2" && pwd)
 sample="$source_dir/samples/issue"
 shot="$build_dir/vortlen-shot"
-for tool in make_picture make_sample_text make_zip vortlen-shot; do
+for tool in make_picture make_sample_text make_zip make_disk_image vortlen-shot; do
     [ -x "$build_dir/$tool" ] || { echo "no $tool in $build_dir"; exit 1; }
 done
 
@@ -35,6 +35,15 @@ done
 "$build_dir/make_zip" "$work/issue12.zip" "$sample" || fail "make_zip failed"
 cmp -s "$source_dir/samples/issue12.zip" "$work/issue12.zip" ||
     fail "samples/issue12.zip differs from what make_zip makes of samples/issue"
+
+# samples/issue12.dsk is the issue on a TRSDOS 2.3 disk in JV1, as make_disk_image writes it of
+# the issue's files in the order of their names.
+disk_files=()
+while IFS= read -r name; do disk_files+=("$sample/$name"); done < <(cd "$sample" && LC_ALL=C ls)
+"$build_dir/make_disk_image" --format jv1 --dos trsdos23 "$work/issue12.dsk" "${disk_files[@]}" ||
+    fail "make_disk_image failed"
+cmp -s "$source_dir/samples/issue12.dsk" "$work/issue12.dsk" ||
+    fail "samples/issue12.dsk differs from what make_disk_image makes of samples/issue"
 
 # --- What the issue is there to show --------------------------------------------------------
 lines_of() { tr -d '\032' <"$1" | sed 's/\r$//' | tr '\r' '\n'; }
