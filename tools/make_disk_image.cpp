@@ -3,7 +3,7 @@
 // its path, NAME.EXT). The same files in the same order give the same bytes on every run.
 // samples/issue12.dsk is `make_disk_image --format jv1 --dos trsdos23 samples/issue12.dsk` with
 // the files of samples/issue in the order of their names; tests/e2e/sample_issue.sh checks it.
-// Usage: make_disk_image --format jv1|jv3 --dos trsdos23|ldos5|trsdos6|newdos80|trsdos13
+// Usage: make_disk_image --format jv1|jv3|dmk --dos trsdos23|ldos5|trsdos6|newdos80|trsdos13
 //            [--density single|double] [--sides 1|2] [--cylinders N] [--fragment] OUT FILE...
 #include <cstdio>
 #include <cstring>
@@ -27,7 +27,7 @@ using vortlen::disk::SectorMap;
 
 int usage() {
     std::fputs(
-        "usage: make_disk_image --format jv1|jv3 --dos "
+        "usage: make_disk_image --format jv1|jv3|dmk --dos "
         "trsdos23|ldos5|trsdos6|newdos80|trsdos13\n"
         "           [--density single|double] [--sides 1|2] [--cylinders N] [--fragment] "
         "OUT FILE...\n",
@@ -38,6 +38,7 @@ int usage() {
 std::optional<ImageFormat> format_named(const std::string& name) {
     if (name == "jv1") return ImageFormat::jv1;
     if (name == "jv3") return ImageFormat::jv3;
+    if (name == "dmk") return ImageFormat::dmk;
     return std::nullopt;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,9 @@
 #include "host/web/web_keys.h"
 #include "host/scale/crisp_scale.h"
 #include "reader/reader.h"
+#include "source/disk/disk_image.h"
 #include "source/memory_source.h"
+#include "source/source_error.h"
 
 namespace {
 
@@ -58,12 +61,19 @@ EMSCRIPTEN_KEEPALIVE int vortlen_run_files(char** names, std::uint8_t** data,
     return vortlen::run_program(host, issue, vortlen::run_reader, stderr);
 }
 
-// Runs the reader on a TRS-80 disk image held in `data` (malloc'ed, freed here).
+// Runs the reader on the files of a TRS-80 disk image held in `data` (malloc'ed, freed here).
 EMSCRIPTEN_KEEPALIVE int vortlen_run_image(std::uint8_t* data, std::uint32_t size) {
-    (void)size;
+    std::vector<std::uint8_t> image(data, data + size);
     std::free(data);
-    std::fprintf(stderr, "vortlen: not a ZIP archive or a TRS-80 disk image\n");
-    return 2;
+    std::unique_ptr<vortlen::IssueSource> issue;
+    try {
+        issue = vortlen::open_disk_image(std::move(image));
+    } catch (const vortlen::SourceError& error) {
+        std::fprintf(stderr, "vortlen: %s\n", error.what());
+        return 1;
+    }
+    vortlen::WebHost host;
+    return vortlen::run_program(host, *issue, vortlen::run_reader, stderr);
 }
 
 }  // extern "C"

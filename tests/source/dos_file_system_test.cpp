@@ -86,6 +86,8 @@ TEST_P(FileSystemRoundTrip, ReadsBackEveryFileWholeFromEveryImageFormat) {
     }
     std::vector<std::pair<const char*, std::vector<std::uint8_t>>> images;
     images.emplace_back("JV3", write_jv3(map));
+    images.emplace_back("DMK", write_dmk(map));
+    images.emplace_back("DMK, single density stored once", write_dmk(map, {false, true, 0}));
     if (trip.shape.density == Density::single && trip.shape.sides == 1) {
         images.emplace_back("JV1", write_jv1(with_jv1_marks(map)));
     }

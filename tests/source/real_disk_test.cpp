@@ -140,5 +140,35 @@ TEST(RealDisk, Trsdos6OnJv3) {
     }
 }
 
+// NEWDOS/80, DMK, single density, one side: ten-sector lumps of two granules, the directory at
+// lump 17 with the eight sectors of entries its DIR/SYS takes; such a disk is laid out as TRSDOS
+// 2.3 lays out its disks. Killed entries (SYS6/SYS, BASIC/CMD, HELP and others) are left out.
+// SORBIT2/VC has two extents, the second on lump 18 after a gap.
+TEST(RealDisk, Newdos80OnDmk) {
+    VORTLEN_READ_REAL_DISK("esnd-16.dmk", image);
+    const DiskSource source(load_image(image, ImageFormat::dmk));
+    EXPECT_EQ(source.layout().dos, Dos::trsdos23);
+    EXPECT_EQ(source.layout().directory_start, 170);
+    EXPECT_EQ(source.layout().granules_per_unit, 2);
+    EXPECT_EQ(source.layout().entry_sectors, 8);
+    expect_listing(listing_of(source),
+                   {{"BOOT.SYS", 1280},    {"DIR.SYS", 2560},      {"RXMOL.GRF", 1024},
+                    {"SORBIT.GRF", 768},   {"SORBIT.VC", 512},     {"SORBITOH.GRF", 768},
+                    {"EXAMPLE.VC", 768},   {"EXAMPLE.GRF", 768},   {"INTEREST.DIF", 2304},
+                    {"RX600.DIF", 512},    {"SORBIT1.VC", 1536},   {"SORBIT2.VC", 4352},
+                    {"SORBIT3.VC", 768},   {"SORBIT4.VC", 768},    {"SORBIT5.VC", 1024},
+                    {"SORBIT6.VC", 512},   {"SORBPROD.DIF", 1536}, {"SORBIT1.GRF", 768},
+                    {"SORBIT2.GRF", 1024}, {"RXMOL.DIF", 512},     {"SORBIT.DIF", 512},
+                    {"EXAMPLE.DIF", 1024}, {"INTEREST.GRF", 1024}, {"RX600.GRF", 1024},
+                    {"SORBIT1.DIF", 1536}, {"SORBIT2.DIF", 3072},  {"SORBIT3.DIF", 512},
+                    {"SORBIT4.DIF", 768},  {"SORBIT5.DIF", 768},   {"SORBIT6.DIF", 512},
+                    {"SORBPROD.VC", 2560}, {"SORBPROD.GRF", 768}});
+    const std::vector<std::uint8_t> dif = contents(source, "INTEREST.DIF");
+    EXPECT_EQ(std::string(dif.begin(), dif.begin() + 26), "TABLE\r0,1\r\"\"\rVECTORS\r0,54\r");
+    const std::vector<std::uint8_t> sheet = contents(source, "SORBIT2.VC");
+    EXPECT_EQ(std::string(sheet.begin(), sheet.begin() + 10), ">J48:\"atz\r");
+    EXPECT_EQ(std::string(sheet.begin() + 1270, sheet.begin() + 1290), "60)\r>A29:545\r>F28:/F");
+}
+
 }  // namespace
 }  // namespace vortlen::disk

@@ -26,9 +26,9 @@ public:
         }
         std::size_t given = 0;
         while (position_ < end) {
-            const std::size_t offset = position_ % kDosSectorSize;
-            const std::size_t length =
-                std::min<std::uint64_t>(kDosSectorSize - offset, end - position_);
+            const std::size_t offset = static_cast<std::size_t>(position_ % kDosSectorSize);
+            const std::size_t length = static_cast<std::size_t>(
+                std::min<std::uint64_t>(kDosSectorSize - offset, end - position_));
             std::memcpy(into + given, sector_at(position_)->data.data() + offset, length);
             given += length;
             position_ += length;
@@ -39,7 +39,7 @@ public:
 private:
     const Sector* sector_at(std::uint64_t position) const {
         const std::uint64_t index = position / kDosSectorSize;
-        return index < sectors_.size() ? sectors_[index] : nullptr;
+        return index < sectors_.size() ? sectors_[static_cast<std::size_t>(index)] : nullptr;
     }
 
     std::shared_ptr<const SectorMap> map_;

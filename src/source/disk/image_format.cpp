@@ -1,5 +1,6 @@
 #include "source/disk/image_format.h"
 
+#include <string>
 #include <utility>
 
 #include "source/disk/image_loaders.h"
