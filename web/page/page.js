@@ -80,6 +80,7 @@ const hostPage = {
     if (closing) return Promise.resolve(kClosing);
     if (keys.length > 0) return Promise.resolve(keys.shift());
     status = 'waiting';
+    performance.mark('vortlen-waiting');
     return new Promise((resolve) => { keyWaiter = resolve; });
   },
   yieldToPage() {

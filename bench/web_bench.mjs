@@ -1,0 +1,136 @@
+// The web page measured in headless Chromium:
+//   - the first frame (the title screen of ?issue=issue12.zip) after navigation, median of 5
+//     runs with min and max, against the load of an empty page in the same run: target at most
+//     150 ms above it;
+//   - everything the page loads (the issue aside), gzip'ed: target at most 200 KB;
+//   - a 1000-record picture with its polls, from its Enter to the wait after the drawing,
+//     against the native benchmark of the same work (BM_ShowPicture/128000): target at most 3x.
+// Exits 1 when a target is missed.
+//   node web_bench.mjs BENCH_DIR SOURCE_DIR SITE_DIR
+import { spawnSync } from 'node:child_process';
+import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { gzipSync } from 'node:zlib';
+import { launchBrowser, serve, settle, typeKeys } from '../tests/web/web_session.mjs';
+
+const [benchDir, source, site] = process.argv.slice(2);
+const kRuns = 5;
+const work = mkdtempSync(join(tmpdir(), 'vortlen-web-bench-'));
+const served = join(work, 'site');
+cpSync(site, served, { recursive: true });
+cpSync(join(source, 'samples', 'issue12.zip'), join(served, 'issue12.zip'));
+writeFileSync(join(served, 'empty.html'), '<!doctype html><title>empty</title>');
+
+const server = await serve(served);
+const browser = await launchBrowser();
+const sorted = (values) => [...values].sort((a, b) => a - b);
+const median = (values) => sorted(values)[Math.floor(values.length / 2)];
+const fixed = (value) => value.toFixed(1);
+let missed = false;
+const verdict = (met) => {
+  if (!met) missed = true;
+  return met ? 'met' : 'MISSED';
+};
+
+// Each run in a browser context of its own: nothing cached from the run before.
+async function inFreshPage(body) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport({ width: 1920, height: 1080 });
+  try {
+    return await body(page);
+  } finally {
+    await context.close();
+  }
+}
+
+const emptyMs = [];
+const firstFrameMs = [];
+let loadedBytes = 0;
+let loadedFiles = 0;
+for (let run = 0; run < kRuns; ++run) {
+  emptyMs.push(await inFreshPage(async (page) => {
+    await page.goto(`${server.url}empty.html`, { waitUntil: 'load' });
+    return page.evaluate(() => performance.getEntriesByType('navigation')[0].loadEventEnd);
+  }));
+  firstFrameMs.push(await inFreshPage(async (page) => {
+    const bodies = [];
+    page.on('response', (response) => {
+      if (!response.url().endsWith('.zip')) bodies.push(response.buffer().catch(() => null));
+    });
+    await page.goto(`${server.url}index.html?issue=issue12.zip`, { waitUntil: 'load' });
+    await page.waitForFunction(
+      () => performance.getEntriesByName('vortlen-first-frame').length > 0, { timeout: 20000 });
+    const ms = await page.evaluate(
+      () => performance.getEntriesByName('vortlen-first-frame')[0].startTime);
+    if (run === 0) {
+      const loaded = (await Promise.all(bodies)).filter((body) => body !== null);
+      loadedFiles = loaded.length;
+      loadedBytes = loaded.reduce((sum, body) => sum + gzipSync(body, { level: 9 }).length, 0);
+    }
+    return ms;
+  }));
+}
+
+// The picture: 128,000 bytes that light about half the pixels, as the native benchmark's.
+const pictureMs = [];
+const picture = new Uint8Array(128000);
+let noise = 0x9e3779b9;
+for (let i = 0; i < picture.length; ++i) {
+  noise = (Math.imul(noise, 1664525) + 1013904223) >>> 0;
+  picture[i] = noise >>> 24;
+}
+for (let run = 0; run < kRuns; ++run) {
+  pictureMs.push(await inFreshPage(async (page) => {
+    await page.goto(`${server.url}index.html`, { waitUntil: 'load' });
+    await page.evaluate((bytes) => window.vortlen.open({
+      'INDEX.DOC': new TextEncoder().encode('A measured issue\rPICTURE/HR  1000 records\r'),
+      'PICTURE.HR': new Uint8Array(bytes),
+    }), [...picture]);
+    await settle(page);
+    await typeKeys(page, ' s1');
+    await settle(page);
+    await page.evaluate(() => {
+      window.addEventListener('keydown', () => performance.mark('bench-enter'),
+        { capture: true, once: true });
+    });
+    await typeKeys(page, '\\r');
+    await settle(page);
+    return page.evaluate(() => {
+      const waits = performance.getEntriesByName('vortlen-waiting');
+      return waits[waits.length - 1].startTime -
+          performance.getEntriesByName('bench-enter')[0].startTime;
+    });
+  }));
+}
+await browser.close();
+server.stop();
+
+const nativeOut = join(work, 'native.json');
+const native = spawnSync(join(benchDir, 'vortlen_bench'),
+  ['--benchmark_filter=^BM_ShowPicture/128000$', `--benchmark_out=${nativeOut}`,
+    '--benchmark_out_format=json'], { encoding: 'utf8' });
+if (native.status !== 0) throw new Error(`vortlen_bench failed: ${native.stderr}`);
+// The median of the repetitions where the benchmark repeats itself, else its one run.
+const nativeRuns = JSON.parse(readFileSync(nativeOut, 'utf8')).benchmarks;
+const nativeRun = nativeRuns.find((b) => b.aggregate_name === 'median') ?? nativeRuns[0];
+const nativeMs = nativeRun.real_time / { ns: 1e6, us: 1e3, ms: 1 }[nativeRun.time_unit];
+rmSync(work, { recursive: true, force: true });
+
+const aboveMs = median(firstFrameMs) - median(emptyMs);
+const kb = loadedBytes / 1024;
+const ratio = median(pictureMs) / nativeMs;
+console.log(`web_bench (${kRuns} runs each, headless Chromium, 1920 x 1080):`);
+console.log(`  first frame         ${fixed(median(firstFrameMs))} ms after navigation (min ` +
+  `${fixed(sorted(firstFrameMs)[0])}, max ${fixed(sorted(firstFrameMs)[kRuns - 1])}); empty page ` +
+  `${fixed(median(emptyMs))} ms (min ${fixed(sorted(emptyMs)[0])}, max ` +
+  `${fixed(sorted(emptyMs)[kRuns - 1])})`);
+console.log(`    above the empty page ${fixed(aboveMs)} ms        target <= 150 ms: ` +
+  `${verdict(aboveMs <= 150)}`);
+console.log(`  page size           ${fixed(kb)} KB gzip in ${loadedFiles} files      ` +
+  `target <= 200 KB: ${verdict(kb <= 200)}`);
+console.log(`  1000-record picture ${fixed(median(pictureMs))} ms (min ` +
+  `${fixed(sorted(pictureMs)[0])}, max ${fixed(sorted(pictureMs)[kRuns - 1])}); native ` +
+  `${fixed(nativeMs)} ms: ${ratio.toFixed(2)}x      target <= 3x: ${verdict(ratio <= 3)}`);
+process.exit(missed ? 1 : 0);
