@@ -30,6 +30,9 @@ let screenText = '';
 let reportLines = [];
 let firstFrameMarked = false;
 let onFirstFrame = null;
+// The time the program has handed the thread back to the page in runs of polls (the browser
+// draws its frames then), for the benchmark.
+let yieldedMs = 0;
 
 // --- The program's side of the page (the web host calls these) -------------------------------
 
@@ -47,21 +50,56 @@ channel.port1.onmessage = () => {
   done();
 };
 
-function drawScreen() {
-  let p = 0;
-  for (let i = 0; i < kScreenBytes; ++i) {
-    const byte = screen[i];
-    for (let bit = 0x80; bit !== 0; bit >>= 1) pixels[p++] = byte & bit ? kLit : kDark;
+// The eight pixels of every byte value, so that a byte is drawn with eight plain stores.
+const kPixelsOfByte = new Uint32Array(256 * 8);
+for (let byte = 0; byte < 256; ++byte) {
+  for (let bit = 0; bit < 8; ++bit) {
+    kPixelsOfByte[byte * 8 + bit] = (byte << bit) & 0x80 ? kLit : kDark;
   }
-  context.putImageData(image, 0, 0);
+}
+
+// The first and one past the last pixel row in which `bytes` differ from the screen shown.
+function changedRows(bytes) {
+  const rowBytes = kWidthPx / 8;
+  let first = 0;
+  let end = kHeightPx;
+  const rowDiffers = (y) => {
+    for (let i = y * rowBytes; i < (y + 1) * rowBytes; ++i) {
+      if (bytes[i] !== screen[i]) return true;
+    }
+    return false;
+  };
+  while (first < end && !rowDiffers(first)) ++first;
+  while (end > first && !rowDiffers(end - 1)) --end;
+  return [first, end];
+}
+
+// Only the rows that changed are drawn and put on the canvas.
+function drawScreen(bytes) {
+  const [first, end] = changedRows(bytes);
+  if (first === end) return;
+  const rowBytes = kWidthPx / 8;
+  screen.set(bytes.subarray(first * rowBytes, end * rowBytes), first * rowBytes);
+  let p = first * kWidthPx;
+  for (let i = first * rowBytes; i < end * rowBytes; ++i, p += 8) {
+    const o = screen[i] * 8;
+    pixels[p] = kPixelsOfByte[o];
+    pixels[p + 1] = kPixelsOfByte[o + 1];
+    pixels[p + 2] = kPixelsOfByte[o + 2];
+    pixels[p + 3] = kPixelsOfByte[o + 3];
+    pixels[p + 4] = kPixelsOfByte[o + 4];
+    pixels[p + 5] = kPixelsOfByte[o + 5];
+    pixels[p + 6] = kPixelsOfByte[o + 6];
+    pixels[p + 7] = kPixelsOfByte[o + 7];
+  }
+  context.putImageData(image, 0, 0, 0, first, kWidthPx, end - first);
 }
 
 function audioRunning() { return audio !== null && audio.state === 'running'; }
 
 const hostPage = {
   present(bytes) {
-    screen.set(bytes);
-    drawScreen();
+    drawScreen(bytes);
     if (!firstFrameMarked) {
       firstFrameMarked = true;
       performance.mark('vortlen-first-frame');
@@ -84,8 +122,12 @@ const hostPage = {
     return new Promise((resolve) => { keyWaiter = resolve; });
   },
   yieldToPage() {
+    const start = performance.now();
     return new Promise((resolve) => {
-      yieldDone = resolve;
+      yieldDone = () => {
+        yieldedMs += performance.now() - start;
+        resolve();
+      };
       channel.port2.postMessage(0);
     });
   },
@@ -433,4 +475,5 @@ window.vortlen = {
   open,
   screen: () => screen.slice(),
   status: () => status,
+  yieldedMs: () => yieldedMs,
 };
