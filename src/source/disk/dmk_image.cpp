@@ -90,9 +90,21 @@ public:
     bool has(std::size_t count) const { return start_ + (count - 1) * step_ < track_.size(); }
     std::uint8_t operator[](std::size_t index) const { return track_[start_ + index * step_]; }
     std::uint16_t crc(std::uint16_t preset, std::size_t from, std::size_t count) const {
-        if (step_ == 1) return crc16(preset, track_.subspan(start_ + from, count));
+        if (step_ == 1) return crc16(preset, run(from, count));
         for (std::size_t i = from; i < from + count; ++i) preset = crc16(preset, (*this)[i]);
         return preset;
+    }
+    // The bytes from `from` on into `out`, one for each of its places.
+    void copy(std::size_t from, std::span<std::uint8_t> out) const {
+        const std::uint8_t* in = track_.data() + start_ + from * step_;
+        for (std::uint8_t& byte : out) {
+            byte = *in;
+            in += step_;
+        }
+    }
+    // `count` bytes from `from` as they stand in the track, when each is stored once.
+    std::span<const std::uint8_t> run(std::size_t from, std::size_t count) const {
+        return track_.subspan(start_ + from, count);
     }
     std::uint16_t crc_field(std::size_t at) const {
         return static_cast<std::uint16_t>((*this)[at] << 8 | (*this)[at + 1]);
@@ -133,7 +145,20 @@ bool read_sector(const FieldBytes& field, bool double_density, std::vector<std::
     // The controller reads the size code's two low bits only.
     const std::size_t size = static_cast<std::size_t>(sector_size_of_code(field[4] & 3));
     if (!field.has(mark + size + 3)) return false;  // the data runs off the end of the track
-    const bool data_good = field.crc(preset, mark, size + 1) == field.crc_field(mark + size + 1);
+    found.size = size;
+    found.decoded = field.step() != 1;
+    std::span<const std::uint8_t> data;
+    if (found.decoded) {
+        found.data_at = decoded.size();
+        decoded.resize(found.data_at + size);
+        field.copy(mark + 1, std::span(decoded).subspan(found.data_at));
+        data = std::span<const std::uint8_t>(decoded).subspan(found.data_at, size);
+    } else {
+        found.data_at = field.offset(mark + 1);
+        data = field.run(mark + 1, size);
+    }
+    const bool data_good =
+        crc16(crc16(preset, field[mark]), data) == field.crc_field(mark + size + 1);
 
     Sector& sector = found.sector;
     sector.id_cylinder = field[1];
@@ -142,14 +167,6 @@ bool read_sector(const FieldBytes& field, bool double_density, std::vector<std::
     sector.density = double_density ? Density::double_ : Density::single;
     sector.data_mark = field[mark];
     sector.crc_error = !id_good || !data_good;
-    found.size = size;
-    found.decoded = field.step() != 1;
-    if (found.decoded) {
-        found.data_at = decoded.size();
-        for (std::size_t i = 0; i < size; ++i) decoded.push_back(field[mark + 1 + i]);
-    } else {
-        found.data_at = field.offset(mark + 1);
-    }
     return true;
 }
 
