@@ -32,6 +32,8 @@ constexpr Comparison kComparisons[] = {
     {"BM_ScreenTextMixed", "BM_MemcpyBitmap", 0},
     {"BM_ShowPicture/128000", "BM_UnpackPictureBaseline/128000", 0},
     {"BM_ShowPicture/19200", "BM_UnpackPictureBaseline/19200", 0},
+    {"BM_LoadDmk1MbDoubleDensity", "BM_CopyDmk1Mb", 0},
+    {"BM_LoadDmk1MbSingleDensity", "BM_CopyDmk1Mb", 0},
 };
 
 constexpr int kDefaultRepetitions = 5;

@@ -1,0 +1,64 @@
+// Reading a 1 MB DMK image into its sector map (every ID and data field found and checked), set
+// beside copying the same bytes, which is what holding the image in memory costs anyway.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "source/disk/image_format.h"
+
+namespace vortlen::disk {
+namespace {
+
+// 80 cylinders, two sides, 18 double-density sectors of 256 bytes (or 10 single-density ones,
+// stored twice): about 1 MB either way.
+std::vector<std::uint8_t> dmk_image(Density density) {
+    SectorMap map;
+    const int sectors = density == Density::double_ ? 18 : 10;
+    for (int cylinder = 0; cylinder < 80; ++cylinder) {
+        for (int side = 0; side < 2; ++side) {
+            for (int number = 0; number < sectors; ++number) {
+                Sector sector;
+                sector.id_cylinder = static_cast<std::uint8_t>(cylinder);
+                sector.id_side = static_cast<std::uint8_t>(side);
+                sector.number = static_cast<std::uint8_t>(number);
+                sector.density = density;
+                std::vector<std::uint8_t> data(256);
+                for (std::size_t i = 0; i < data.size(); ++i) {
+                    data[i] = static_cast<std::uint8_t>(i * 7 + static_cast<std::size_t>(number));
+                }
+                sector.data = map.keep(std::move(data));
+                map.add(cylinder, side, sector);
+            }
+        }
+    }
+    return write_dmk(map);
+}
+
+void load(benchmark::State& state, Density density) {
+    const std::vector<std::uint8_t> image = dmk_image(density);
+    for (auto _ : state) {
+        SectorMap map = load_image(image, ImageFormat::dmk);
+        benchmark::DoNotOptimize(map.track(40, 1).data());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(image.size()));
+}
+
+void BM_LoadDmk1MbDoubleDensity(benchmark::State& state) { load(state, Density::double_); }
+void BM_LoadDmk1MbSingleDensity(benchmark::State& state) { load(state, Density::single); }
+
+void BM_CopyDmk1Mb(benchmark::State& state) {
+    const std::vector<std::uint8_t> image = dmk_image(Density::double_);
+    for (auto _ : state) {
+        std::vector<std::uint8_t> copy(image.begin(), image.end());
+        benchmark::DoNotOptimize(copy.data());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(image.size()));
+}
+
+BENCHMARK(BM_LoadDmk1MbDoubleDensity)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadDmk1MbSingleDensity)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CopyDmk1Mb)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace vortlen::disk
