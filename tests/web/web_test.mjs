@@ -55,6 +55,8 @@ open(os.path.join(out, 'damaged.zip'), 'wb').write(damaged)
 
 const server = await serve(served);
 const browser = await launchBrowser();
+await browser.defaultBrowserContext().overridePermissions(server.url.replace(/\/$/, ''),
+  ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
 
 function bitsEqual(a, b) { return Buffer.compare(Buffer.from(a), Buffer.from(b)) === 0; }
 
@@ -62,6 +64,17 @@ function bitsEqual(a, b) { return Buffer.compare(Buffer.from(a), Buffer.from(b))
 async function newPage(path, width = 1920, height = 1080) {
   const page = await browser.newPage();
   await page.setViewport({ width, height });
+  // Every tone the page starts, as its oscillator's options.
+  await page.evaluateOnNewDocument(() => {
+    window.testTones = [];
+    const Oscillator = window.OscillatorNode;
+    window.OscillatorNode = class extends Oscillator {
+      constructor(context, options) {
+        super(context, options);
+        window.testTones.push(options);
+      }
+    };
+  });
   page.on('pageerror', (error) => check(`no script error on ${path}`, false, error.message));
   page.on('requestfailed', (request) => check(`request ${request.url()}`, false,
     request.failure()?.errorText));
@@ -154,6 +167,11 @@ async function openFiles(page, files) {
       if (shown.expected.text.includes('<N>ext page')) break;
     }
     check(`article ${entry} goes back to the index`, shown.expected.text.includes('<N>ext page'));
+    if (entry === 5) {
+      const tones = await page.evaluate(() => window.testTones);
+      check('the bell of article 5 is one 800 Hz square tone', tones.length === 1 &&
+          tones[0].frequency === 800 && tones[0].type === 'square', JSON.stringify(tones));
+    }
     if (entry === 10) await step('the first index page', 'p');
   }
   await step('the picture', 's6\r');
@@ -163,6 +181,27 @@ async function openFiles(page, files) {
   await page.setViewport({ width: 1920, height: 1080 });
   // Q stops the drawing or, once the picture is complete, goes back: the index either way.
   await step('the index after the picture', 'q');
+  // Alt+S is a key without a character: not S, but any other key, which shows the last
+  // selection, the picture, again.
+  await step('Alt+S shows the picture again', '\\s1f');
+  await step('the index after the picture again', 'q');
+  const copied = await step('the index before copying', '');
+  await page.click('#copy');
+  const clipboard = await page.evaluate(() => navigator.clipboard.readText());
+  check('"Copy text" copies the text of the screen', clipboard === copied.expected.text,
+    JSON.stringify(clipboard.slice(0, 80)));
+  // Shift+Tab takes the focus to the controls below the screen, where keys are theirs; Esc
+  // gives it back to the reader.
+  await page.keyboard.down('Shift');
+  await page.keyboard.press('Tab');
+  await page.keyboard.up('Shift');
+  const focused = await page.evaluate(() => document.activeElement.tagName);
+  await page.keyboard.press('n');
+  await page.keyboard.press('Escape');
+  const refocused = await page.evaluate(() => document.activeElement === document.body);
+  check('Shift+Tab reaches a control, Esc comes back', focused === 'BUTTON' && refocused,
+    `${focused}, ${refocused}`);
+  await step('keys on a control are not the reader\'s', '');
   await step('a wrong number', 's99\r');
   check('the first index page is the one shown after the title', index.expected.text.length > 0);
   await typeKeys(page, 'q');
@@ -194,6 +233,19 @@ async function openFiles(page, files) {
   await page.click('#back');
   check('"Open another issue" goes back to the start page',
     await page.evaluate(() => !document.getElementById('start').hidden));
+  await page.close();
+}
+
+// --- The start page's picker: a disk image -------------------------------------------------------
+for (const [what, input, path] of [
+  ['a disk image', '#pick-file', join(source, 'samples', 'issue12.dsk')]]) {
+  if (!existsSync(path)) continue;
+  const page = await newPage('index.html');
+  await (await page.$(input)).uploadFile(path);
+  await page.waitForFunction(() => window.vortlen.status() !== 'idle', { timeout: 20000 });
+  await expectScreen(page, `${what} picked: the title screen`, issue, '');
+  await typeKeys(page, ' ');
+  await expectScreen(page, `${what} picked: the first index page`, issue, ' ');
   await page.close();
 }
 

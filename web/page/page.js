@@ -9,6 +9,7 @@ const kWidthPx = 640;
 const kHeightPx = 200;
 const kScreenBytes = kWidthPx * kHeightPx / 8;
 const kMaxMemberBytes = 64 * 1024 * 1024;
+const kMaxTotalBytes = 256 * 1024 * 1024;
 const kMaxImageBytes = 16 * 1024 * 1024;
 const kNoKey = -1;
 const kClosing = -2;
@@ -320,15 +321,18 @@ function ended(exitStatus) {
 }
 
 function checkMemberSizes(files) {
+  let total = 0;
   for (const { name, size } of files) {
     if (size > kMaxMemberBytes) throw new Error(`vortlen: ${name} is larger than 64 MiB`);
+    total += size;
   }
+  if (total > kMaxTotalBytes) throw new Error('vortlen: the files together are larger than 256 MiB');
 }
 
 // One file: a ZIP archive or a disk image, by its content.
 async function openSingle(bytes) {
   if (looksLikeZip(bytes)) {
-    return startProgram({ members: await readZipMembers(bytes, kMaxMemberBytes) });
+    return startProgram({ members: await readZipMembers(bytes, kMaxMemberBytes, kMaxTotalBytes) });
   }
   if (bytes.length > kMaxImageBytes) {
     throw new Error('vortlen: not a ZIP archive, and too large for a disk image (over 16 MiB)');

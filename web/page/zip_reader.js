@@ -67,8 +67,8 @@ async function inflate(data, size, name) {
 
 // [{ name, bytes }] in the archive's order. Throws an Error saying what is wrong (and naming
 // the member) for a damaged archive, an encrypted member, an unknown compression, a member
-// larger than `maxMemberBytes`, and ZIP64 archives.
-export async function readZipMembers(bytes, maxMemberBytes) {
+// larger than `maxMemberBytes`, members larger than `maxTotalBytes` together, and ZIP64 archives.
+export async function readZipMembers(bytes, maxMemberBytes, maxTotalBytes) {
   const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
   const end = findEndOfDirectory(view);
   const count = view.getUint16(end + 10, true);
@@ -78,6 +78,7 @@ export async function readZipMembers(bytes, maxMemberBytes) {
   }
   const utf8 = new TextDecoder('utf-8');
   const members = [];
+  let total = 0;
   let at = directoryOffset;
   for (let i = 0; i < count; ++i) {
     if (at + 46 > view.byteLength || view.getUint32(at, true) !== kDirectoryEntry) {
@@ -106,6 +107,8 @@ export async function readZipMembers(bytes, maxMemberBytes) {
       throw new Error('ZIP64 archives are not read');
     }
     if (size > maxMemberBytes) throw new Error(`${name} is larger than 64 MiB`);
+    total += size;
+    if (total > maxTotalBytes) throw new Error('the members together are larger than 256 MiB');
     if (localOffset + 30 > view.byteLength || view.getUint32(localOffset, true) !== kLocalHeader) {
       throw new Error(`${name}: the ZIP archive is damaged`);
     }
