@@ -334,6 +334,15 @@ TEST(Dmk, StoresSingleDensityBytesTwiceUnlessToldOnce) {
     EXPECT_EQ(Bytes(once.begin() + sd_once, once.begin() + sd_once + 5), (Bytes{0xFE, 0, 0, 3, 1}));
 }
 
+TEST(Dmk, TakesOptionBit7AsSingleDensityOnceAndIgnoresPointerBit14) {
+    const SectorMap map = make_map({{0, 0, 1}, {0, 0, 2, Density::double_}});
+    const Bytes once = write_dmk(map, {.single_density_once = true});
+    expect_same_sectors(map, load_image(with_byte(once, 4, 0x80 | 0x10), ImageFormat::dmk));
+    Bytes flagged = once;
+    flagged[kDmkHeader + 1] |= 0x40;  // bit 14 of the first pointer
+    expect_same_sectors(map, load_image(flagged, ImageFormat::dmk));
+}
+
 TEST(Dmk, MarksASectorWhoseDataOrIdFieldFailsItsCrc) {
     const SectorMap map = make_map({{0, 0, 1, Density::double_}, {0, 0, 2}});
     const Bytes image = write_dmk(map, {.single_density_once = true});

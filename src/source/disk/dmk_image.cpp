@@ -44,8 +44,9 @@ constexpr std::size_t kMarkWindowDouble = 43;
 
 std::uint32_t little_endian(std::span<const std::uint8_t> bytes, std::size_t at, int count) {
     std::uint32_t value = 0;
-    for (int i = count - 1; i >= 0; --i)
+    for (int i = count - 1; i >= 0; --i) {
         value = value << 8 | bytes[at + static_cast<std::size_t>(i)];
+    }
     return value;
 }
 
@@ -61,7 +62,8 @@ struct Geometry {
 // What makes the header impossible, or an empty string with `geometry` filled in.
 std::string header_fault(std::span<const std::uint8_t> image, Geometry& geometry) {
     if (image.size() < kHeaderBytes) return "cut short in its header";
-    if (image[0] != 0x00 && image[0] != 0xFF) return "with a write-protect byte of neither kind";
+    if (image[0] != 0x00 && image[0] != 0xFF)
+        return "with a write-protect byte other than 00h or FFh";
     const std::uint32_t drive = little_endian(image, 12, 4);
     if (drive == kRealDrive) return "that names a real disk drive instead of holding tracks";
     if (drive != 0) return "with a header of another kind";
