@@ -34,6 +34,9 @@ constexpr Comparison kComparisons[] = {
     {"BM_ShowPicture/19200", "BM_UnpackPictureBaseline/19200", 0},
     {"BM_LoadDmk1MbDoubleDensity", "BM_CopyDmk1Mb", 0},
     {"BM_LoadDmk1MbSingleDensity", "BM_CopyDmk1Mb", 0},
+    // No target: the archive's every member is expanded when it is opened, so that a member
+    // that lies about its size refuses the archive before anything is shown or written.
+    {"BM_OpenIssueZip", "BM_OpenIssueDirectory", 0},
 };
 
 constexpr int kDefaultRepetitions = 5;

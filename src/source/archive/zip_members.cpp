@@ -65,22 +65,22 @@ la_int64_t skip_by(archive*, void* data, la_int64_t request) {
 // libarchive gives a name marked as UTF-8 in the thread's character set, and none at all where
 // that set cannot hold it (the C locale of a bare environment). While the archive is read this
 // thread's set is UTF-8, so every name comes back as the bytes the archive stores: a UTF-8 name
-// as UTF-8, any other as it stands. Nothing else of the process changes.
+// as UTF-8, any other as it stands. Nothing else of the process changes. The UTF-8 locale is
+// loaded once (loading it reads and maps a file) and kept, unchanged, for the process's life.
 class Utf8ThreadLocale {
 public:
-    Utf8ThreadLocale() : utf8_(newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0))) {
-        if (utf8_ != static_cast<locale_t>(0)) previous_ = uselocale(utf8_);
+    Utf8ThreadLocale() {
+        static const locale_t utf8 =
+            newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+        if (utf8 != static_cast<locale_t>(0)) previous_ = uselocale(utf8);
     }
     ~Utf8ThreadLocale() {
-        if (utf8_ == static_cast<locale_t>(0)) return;
-        uselocale(previous_);
-        freelocale(utf8_);
+        if (previous_ != static_cast<locale_t>(0)) uselocale(previous_);
     }
     Utf8ThreadLocale(const Utf8ThreadLocale&) = delete;
     Utf8ThreadLocale& operator=(const Utf8ThreadLocale&) = delete;
 
 private:
-    locale_t utf8_;
     locale_t previous_ = static_cast<locale_t>(0);
 };
 
