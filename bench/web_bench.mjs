@@ -2,6 +2,7 @@
 //   - the first frame (the title screen of ?issue=issue12.zip) after navigation, median of 5
 //     runs with min and max, against the load of an empty page in the same run: target at most
 //     150 ms above it;
+//   - the page's processor time while the reader waits for a key: target under 1 %;
 //   - everything the page loads (the issue aside), gzip'ed: target at most 200 KB;
 //   - a 1000-record picture with its polls, from its Enter to the wait after the drawing: the
 //     program's own time (the time it handed the thread to the browser for its frames taken
@@ -75,6 +76,20 @@ for (let run = 0; run < kRuns; ++run) {
   }));
 }
 
+// Waiting for a key at the title screen: the page's processor time over 2 seconds.
+const idlePercent = [];
+for (let run = 0; run < kRuns; ++run) {
+  idlePercent.push(await inFreshPage(async (page) => {
+    await page.goto(`${server.url}index.html?issue=issue12.zip`, { waitUntil: 'load' });
+    await settle(page);
+    const before = await page.metrics();
+    await new Promise((resolve) => setTimeout(resolve, 2000));
+    const after = await page.metrics();
+    const busy = (after.TaskDuration - before.TaskDuration) / (after.Timestamp - before.Timestamp);
+    return busy * 100;
+  }));
+}
+
 // The picture: 128,000 bytes that light about half the pixels, as the native benchmark's.
 const pictureMs = [];
 const programMs = [];
@@ -136,6 +151,9 @@ console.log(`  first frame         ${fixed(median(firstFrameMs))} ms after navig
   `${fixed(sorted(emptyMs)[kRuns - 1])})`);
 console.log(`    above the empty page ${fixed(aboveMs)} ms        target <= 150 ms: ` +
   `${verdict(aboveMs <= 150)}`);
+console.log(`  waiting for a key   ${median(idlePercent).toFixed(2)} % of the page's thread over 2 s ` +
+  `(median; largest ${sorted(idlePercent)[kRuns - 1].toFixed(2)})   target < 1 %: ` +
+  `${verdict(sorted(idlePercent)[kRuns - 1] < 1)}`);
 console.log(`  page size           ${fixed(kb)} KB gzip in ${loadedFiles} files      ` +
   `target <= 200 KB: ${verdict(kb <= 200)}`);
 console.log(`  1000-record picture ${fixed(median(pictureMs))} ms from its Enter to the wait (min ` +

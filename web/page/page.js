@@ -465,7 +465,8 @@ $('back').addEventListener('click', (event) => {
 const issueUrl = new URLSearchParams(location.search).get('issue');
 if (issueUrl) {
   openFromPage(async () => {
-    const [response] = await Promise.all([fetch(new URL(issueUrl, location.href)), modulePromise]);
+    const fetching = window.vortlenIssueFetch ?? fetch(new URL(issueUrl, location.href));
+    const [response] = await Promise.all([fetching, modulePromise]);
     if (!response.ok) {
       throw new Error(`cannot fetch ${issueUrl}: ${response.status} ${response.statusText}`);
     }

@@ -77,7 +77,7 @@ export async function readZipMembers(bytes, maxMemberBytes, maxTotalBytes) {
     throw new Error('ZIP64 archives are not read');
   }
   const utf8 = new TextDecoder('utf-8');
-  const members = [];
+  const pending = [];
   let total = 0;
   let at = directoryOffset;
   for (let i = 0; i < count; ++i) {
@@ -118,17 +118,19 @@ export async function readZipMembers(bytes, maxMemberBytes, maxTotalBytes) {
       throw new Error(`${name}: the ZIP archive is cut short`);
     }
     const packed = bytes.subarray(dataStart, dataStart + packedSize);
-    let data;
-    if (method === kStored) {
-      if (packedSize !== size) throw new Error(`${name}: the ZIP archive is damaged`);
-      data = packed.slice();
-    } else if (method === kDeflated) {
-      data = await inflate(packed, size, name);
-    } else {
+    if (method !== kStored && method !== kDeflated) {
       throw new Error(`${name} is compressed in a way not read here (method ${method})`);
     }
-    if (crc32(data) !== crc) throw new Error(`${name} is damaged (CRC error)`);
-    members.push({ name, bytes: data });
+    if (method === kStored && packedSize !== size) {
+      throw new Error(`${name}: the ZIP archive is damaged`);
+    }
+    pending.push({ name, method, packed, size, crc });
   }
+  // The members are inflated side by side: each stream waits on the browser in turn.
+  const members = await Promise.all(pending.map(async ({ name, method, packed, size, crc }) => {
+    const data = method === kStored ? packed.slice() : await inflate(packed, size, name);
+    if (crc32(data) !== crc) throw new Error(`${name} is damaged (CRC error)`);
+    return { name, bytes: data };
+  }));
   return members;
 }
