@@ -102,7 +102,7 @@ async function expectScreen(page, what, issueDir, allKeys) {
 }
 
 // The picture at the scale the canvas is drawn at, from a screenshot of the page.
-async function expectDrawnAt(page, what, scaleX, scaleY) {
+async function expectDrawnAt(page, what, scaleX, scaleY, ratio = 1) {
   // A new viewport's resize event comes before the next frame's animation callbacks.
   await page.evaluate(() => new Promise((resolve) => {
     requestAnimationFrame(() => requestAnimationFrame(resolve));
@@ -111,8 +111,8 @@ async function expectDrawnAt(page, what, scaleX, scaleY) {
     const r = document.getElementById('screen').getBoundingClientRect();
     return { x: r.x, y: r.y, width: r.width, height: r.height };
   });
-  const sizeOk = box.width === 640 * scaleX && box.height === 200 * scaleY &&
-      Number.isInteger(box.x) && Number.isInteger(box.y);
+  const sizeOk = box.width * ratio === 640 * scaleX && box.height * ratio === 200 * scaleY &&
+      Number.isInteger(box.x * ratio) && Number.isInteger(box.y * ratio);
   check(`${what}: drawn at ${scaleX} x ${scaleY}`, sizeOk, JSON.stringify(box));
   if (!sizeOk) return;
   const png = decodePng(Buffer.from(await page.screenshot({ type: 'png', clip: box })));
@@ -178,6 +178,9 @@ async function openFiles(page, files) {
   await expectDrawnAt(page, 'the picture at 1920 x 1080', 2, 5);
   await page.setViewport({ width: 1000, height: 700 });
   await expectDrawnAt(page, 'the picture at 1000 x 700', 1, 3);
+  // Two screen pixels to a CSS pixel: the scale is chosen in screen pixels.
+  await page.setViewport({ width: 960, height: 540, deviceScaleFactor: 2 });
+  await expectDrawnAt(page, 'the picture at 960 x 540, 2 pixels a CSS pixel', 2, 5, 2);
   await page.setViewport({ width: 1920, height: 1080 });
   // Q stops the drawing or, once the picture is complete, goes back: the index either way.
   await step('the index after the picture', 'q');
