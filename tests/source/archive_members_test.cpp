@@ -126,6 +126,17 @@ TEST(ArchiveMembers, ReadFromTheStartWithoutMovingTheDescriptor) {
     EXPECT_EQ(refusal_of(bytes_of("plain text, no archive")), "not a ZIP or LHA archive");
 }
 
+// Archives sent by XMODEM, as most were, end padded with 1Ah to a whole block of 128 bytes.
+TEST(ArchiveMembers, PaddingAfterTheArchiveIsNoDamage) {
+    Bytes zip = zip_of(issue_files(), ZipMethod::kDeflated, false);
+    zip.insert(zip.end(), 128 - zip.size() % 128, 0x1A);
+    EXPECT_EQ(members_of(zip).size(), issue_files().size());
+    Bytes lha = lha_of(issue_files(), LhaMethod::kLz5);
+    lha.pop_back();  // the end mark, which not every archiver wrote
+    lha.insert(lha.end(), 128 - lha.size() % 128, 0x1A);
+    EXPECT_EQ(members_of(lha).size(), issue_files().size());
+}
+
 TEST(ArchiveMembers, AnEmptyZipHasNoFiles) {
     EXPECT_TRUE(members_of(tools::write_zip({})).empty());
 }

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -111,11 +112,23 @@ void read_member(LHAReader* reader, const LHAFileHeader& header, MemberCollector
     if (crc != header.crc) refuse_member(members.current_name(), "damaged: its CRC does not match");
 }
 
-// After the last member: the end of the file, or an end mark (a zero byte).
+// After the last member: the end of the file, an end mark (a zero byte), or the 1Ah bytes that
+// pad a file sent by XMODEM to whole blocks.
 bool ends_at(const FileCursor& cursor, std::int64_t position) {
     if (position >= cursor.size) return true;
-    std::uint8_t byte = 1;
-    return ::pread(cursor.fd, &byte, 1, position) == 1 && byte == 0;
+    std::array<std::uint8_t, 512> rest;
+    if (::pread(cursor.fd, rest.data(), 1, position) != 1) return false;
+    if (rest[0] == 0) return true;  // the end mark: whatever follows it is no member
+    while (position < cursor.size) {
+        const ssize_t got = ::pread(cursor.fd, rest.data(), rest.size(), position);
+        if (got <= 0) return false;
+        const auto read = std::span(rest).first(static_cast<std::size_t>(got));
+        if (!std::all_of(read.begin(), read.end(), [](std::uint8_t b) { return b == 0x1A; })) {
+            return false;
+        }
+        position += got;
+    }
+    return true;
 }
 
 std::string with_slashes(const std::uint8_t* bytes, std::size_t length) {
