@@ -245,6 +245,14 @@ INSTANTIATE_TEST_SUITE_P(
         HostileArchive{"zip_truncated",
                        [] { return Bytes(sample_zip().begin(), sample_zip().begin() + 2000); },
                        "member DESK.HR: cannot be read: ..."},
+        HostileArchive{"zip_cut_between_members",
+                       [] {
+                           const Bytes zip = tools::write_zip({{"A.TXT", bytes_of("a")},
+                                                               {"B.TXT", bytes_of("b")}});
+                           const std::size_t first = 30 + 5 + 3;  // header, name, stream
+                           return Bytes(zip.begin(), zip.begin() + first);
+                       },
+                       "damaged ZIP archive: a member's header cannot be read"},
         HostileArchive{"zip_bad_crc",
                        [] {
                            return tools::write_zip({{"INDEX.DOC", {}, ZipMethod::kStored,

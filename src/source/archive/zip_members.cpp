@@ -88,9 +88,9 @@ struct ArchiveFree {
     void operator()(archive* reading) const { archive_read_free(reading); }
 };
 
-std::string why(archive* reading) {
+std::string why(archive* reading, const char* otherwise = "unreadable") {
     const char* message = archive_error_string(reading);
-    std::string text = message != nullptr ? message : "unreadable";
+    std::string text = message != nullptr ? message : otherwise;
     while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
     return text;
 }
@@ -129,7 +129,12 @@ std::vector<MemoryIssueSource::File> read_zip_members(int fd, std::int64_t size)
         archive_entry* entry = nullptr;
         const int status = archive_read_next_header(reading.get(), &entry);
         if (status == ARCHIVE_EOF) break;
-        if (status < ARCHIVE_WARN) throw SourceError("damaged ZIP archive: " + why(reading.get()));
+        if (status < ARCHIVE_WARN) {
+            // Without its central directory the archive is read member by member, and one cut
+            // off between two members ends there, without a word from libarchive.
+            throw SourceError("damaged ZIP archive: " +
+                              why(reading.get(), "a member's header cannot be read"));
+        }
         const char* raw = archive_entry_pathname(entry);
         if (raw == nullptr) throw SourceError("damaged ZIP archive: a member has no readable name");
         std::string name = checked_member_name(raw);
