@@ -236,6 +236,13 @@ async function openFiles(page, files) {
   await page.click('#back');
   check('"Open another issue" goes back to the start page',
     await page.evaluate(() => !document.getElementById('start').hidden));
+  // The same page reads the next issue; "Open another issue" ends a reader that is waiting.
+  await openFiles(page, issueFiles(''));
+  await expectScreen(page, 'the next issue: the title screen', issue, '');
+  await page.click('#back');
+  const closed = await settle(page);
+  check('"Open another issue" ends a running reader', closed === 'ended 0' &&
+      await page.evaluate(() => !document.getElementById('start').hidden), closed);
   await page.close();
 }
 
