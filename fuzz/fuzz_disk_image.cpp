@@ -3,16 +3,22 @@
 // sectors of the four sizes whose every byte can be read; that a JV1 image detection accepts
 // always loads; and that what was loaded, written again as DMK (which holds any sector) and as
 // JV3 or JV1 where they hold it, reads back the same (JV1 in the order of the sector numbers,
-// the only one it has).
+// the only one it has). On top, the file systems: a disk whose DOS is found lists its files, and
+// every file reads within its size, whole unless its listing names a problem, failing only with
+// the read error of a damaged sector.
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <span>
 #include <stdexcept>
 #include <vector>
 
+#include "source/disk/disk_image.h"
+#include "source/disk/disk_source.h"
 #include "source/disk/image_format.h"
 #include "source/source_error.h"
 
@@ -92,6 +98,41 @@ void check_written_again(const SectorMap& map, ImageFormat format, Write write) 
                                      : same_sectors(map, again));
 }
 
+// Reads every listed file in blocks of 128 bytes, as the file services do.
+void check_files(const vortlen::IssueSource& source) {
+    const std::vector<vortlen::SourceEntry> listed = source.list();
+    check(source.names(0).size() == listed.size());
+    for (const vortlen::SourceEntry& entry : listed) {
+        const std::unique_ptr<vortlen::ByteSource> file = source.open(entry.name, 0);
+        check(file != nullptr);
+        std::uint64_t total = 0;
+        std::uint8_t block[128];
+        for (;;) {
+            const ssize_t got = file->read(block, sizeof block);
+            if (got < 0) {
+                check(got == -EBADMSG && !entry.problem.empty());
+                break;
+            }
+            total += static_cast<std::uint64_t>(got);
+            check(total <= entry.size);
+            if (got < static_cast<ssize_t>(sizeof block)) {
+                check(total == entry.size);
+                break;
+            }
+        }
+    }
+}
+
+void check_file_system(SectorMap map) {
+    std::optional<vortlen::disk::DiskSource> source;
+    try {
+        source.emplace(std::move(map));
+    } catch (const vortlen::SourceError&) {
+        return;  // no directory found, or one damaged beyond reading
+    }
+    check_files(*source);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
@@ -112,6 +153,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
                             [](const SectorMap& m) { return vortlen::disk::write_jv3(m); });
         check_written_again(*map, ImageFormat::jv1,
                             [](const SectorMap& m) { return vortlen::disk::write_jv1(m); });
+        check_file_system(std::move(*map));
+    }
+    try {
+        check_files(*vortlen::open_disk_image({input.begin(), input.end()}));
+        check(vortlen::looks_like_disk_image(input));
+    } catch (const vortlen::SourceError&) {
     }
     return 0;
 }

@@ -103,9 +103,9 @@ std::vector<std::uint8_t> image_of(const SectorMap& map, ImageFormat format) {
         case ImageFormat::jv3:
             return vortlen::disk::write_jv3(map);
         case ImageFormat::dmk:
-            break;
+            return vortlen::disk::write_dmk(map);
     }
-    return {};
+    throw std::invalid_argument("no such image format");
 }
 
 }  // namespace

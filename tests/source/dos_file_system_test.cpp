@@ -334,6 +334,19 @@ TEST(DiskImage, WhatIsNoDiskImageIsAnError) {
     }
 }
 
+// A track may carry any sector number, 255 too; the disk is still read by its other tracks.
+TEST(DiskSource, ASectorNumberedTwoHundredFiftyFiveLeavesTheOtherTracksTheirShape) {
+    const SectorMap disk = write_file_system(Dos::trsdos23, {Density::single, 1, 35},
+                                             {{"NEWS.TXT", patterned(600, 1)}});
+    const DiskSource source(changed_copy(
+        disk, [](int cylinder, int, Sector& sector, std::vector<std::uint8_t>&) {
+            if (cylinder == 30 && sector.number == 9) sector.number = 255;
+            return true;
+        }));
+    EXPECT_EQ(source.layout().sectors_per_track, 10);
+    EXPECT_EQ(source.names(0), (std::vector<std::string>{"BOOT.SYS", "NEWS.TXT", "DIR.SYS"}));
+}
+
 TEST(DiskSource, NamesThatCouldLeaveAFolderAreListedWithAProblem) {
     const SectorMap disk =
         write_file_system(Dos::trsdos23, {Density::single, 1, 35}, {{"AB.TXT", {1, 2}}});

@@ -34,7 +34,7 @@ int track_length(const SectorMap& map, int cylinder, int side) {
 // The track length most tracks of side 0 have, cylinder 0 left out where there are others: it
 // may be in another density (a Model I boot track in single density on a double-density disk).
 int typical_track_length(const SectorMap& map) {
-    std::array<int, 256> counts{};
+    std::array<int, 257> counts{};  // lengths 0 to 256: sector numbers run to 255
     const int first = map.cylinders() > 1 ? 1 : 0;
     for (int cylinder = first; cylinder < map.cylinders(); ++cylinder) {
         ++counts[static_cast<std::size_t>(track_length(map, cylinder, 0))];

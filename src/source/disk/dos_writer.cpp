@@ -387,8 +387,8 @@ private:
         const std::span<std::uint8_t> gat = sector(layout_.directory_start);
         const int per_unit = layout_.granules_per_unit;
         const int units = static_cast<int>((used_.size() + per_unit - 1) / per_unit);
-        const std::uint8_t spare =
-            plan_.gat_spare_bits_set ? static_cast<std::uint8_t>(0xFF << per_unit) : 0;
+        const std::uint8_t spare = static_cast<std::uint8_t>(
+            plan_.gat_spare_bits_set ? (0xFF << per_unit) & 0xFF : 0);
         std::fill_n(gat.begin(), 0xC0, 0xFF);
         for (int unit = 0; unit < units; ++unit) {
             std::uint8_t bits = spare;

@@ -1,0 +1,122 @@
+// Fuzzes the file systems where raw images seldom reach: a sound disk of one of the DOSes
+// (chosen by the first byte), holding fragmented files with extension entries, whose boot sector
+// and directory sectors the rest of the input changes, each byte XORed over one of theirs. The
+// reader must then refuse the disk with SourceError, or list its files and read every one within
+// its size, whole unless its listing names a problem, failing only with the read error of a damaged
+// sector.
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "source/disk/disk_source.h"
+#include "source/disk/dos_writer.h"
+#include "source/source_error.h"
+
+namespace {
+
+using namespace vortlen::disk;
+
+void check(bool holds) {
+    if (!holds) std::abort();
+}
+
+struct Kind {
+    Dos dos;
+    DiskShape shape;
+};
+
+constexpr Kind kKinds[] = {
+    {Dos::trsdos23, {Density::single, 1, 35}}, {Dos::ldos5, {Density::double_, 2, 40}},
+    {Dos::trsdos6, {Density::single, 1, 40}},  {Dos::newdos80, {Density::double_, 1, 40}},
+    {Dos::newdos80, {Density::single, 2, 70}}, {Dos::trsdos13, {Density::double_, 1, 40}},
+};
+
+SectorMap sound_disk(const Kind& kind) {
+    std::vector<NamedFile> files;
+    for (int index = 0; index < 6; ++index) {
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(index * 700 + 3));
+        for (std::size_t at = 0; at < bytes.size(); ++at) {
+            bytes[at] = static_cast<std::uint8_t>(at * 5 + static_cast<std::size_t>(index));
+        }
+        files.push_back({"FILE" + std::to_string(index) + ".TXT", std::move(bytes)});
+    }
+    // TRSDOS 1.3 has no extension entries: its files stay in one piece.
+    return write_file_system(kind.dos, kind.shape, files, {kind.dos != Dos::trsdos13});
+}
+
+// A copy of `map` with `changes` XORed over the boot sector, then over the directory's sectors.
+SectorMap changed(const SectorMap& map, const DosLayout& layout,
+                  std::span<const std::uint8_t> changes) {
+    const int directory_end = layout.directory_start + 2 + layout.entry_sectors;
+    SectorMap copy;
+    for (int cylinder = 0; cylinder < map.cylinders(); ++cylinder) {
+        for (int side = 0; side < map.sides(); ++side) {
+            for (Sector sector : map.track(cylinder, side)) {
+                std::vector<std::uint8_t> bytes(sector.data.begin(), sector.data.end());
+                const int relative = cylinder * layout.sectors_per_cylinder() +
+                                     side * layout.sectors_per_track + sector.number -
+                                     layout.first_sector;
+                int slot = -1;
+                if (relative == 0) slot = 0;
+                if (relative >= layout.directory_start && relative < directory_end) {
+                    slot = 1 + relative - layout.directory_start;
+                }
+                for (std::size_t at = 0; slot >= 0 && at < bytes.size(); ++at) {
+                    const std::size_t from = static_cast<std::size_t>(slot) * 256 + at;
+                    if (from < changes.size()) bytes[at] ^= changes[from];
+                }
+                sector.data = copy.keep(std::move(bytes));
+                copy.add(cylinder, side, sector);
+            }
+        }
+    }
+    return copy;
+}
+
+void check_files(const DiskSource& source) {
+    for (const vortlen::SourceEntry& entry : source.list()) {
+        const auto file = source.open(entry.name, 0);
+        check(file != nullptr);
+        std::uint64_t total = 0;
+        std::uint8_t block[128];
+        for (;;) {
+            const ssize_t got = file->read(block, sizeof block);
+            if (got < 0) {
+                check(got == -EBADMSG && !entry.problem.empty());
+                break;
+            }
+            total += static_cast<std::uint64_t>(got);
+            check(total <= entry.size);
+            if (got < static_cast<ssize_t>(sizeof block)) {
+                check(total == entry.size);
+                break;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+    if (size == 0) return 0;
+    static const std::vector<SectorMap>* const disks = [] {
+        auto* made = new std::vector<SectorMap>;
+        for (const Kind& kind : kKinds) made->push_back(sound_disk(kind));
+        return made;
+    }();
+    const std::size_t which = bytes[0] % disks->size();
+    const SectorMap& disk = (*disks)[which];
+    const DosLayout layout = detect_layout(disk);
+    std::optional<DiskSource> source;
+    try {
+        source.emplace(changed(disk, layout, std::span<const std::uint8_t>(bytes + 1, size - 1)));
+    } catch (const vortlen::SourceError&) {
+        return 0;
+    }
+    check_files(*source);
+    return 0;
+}
