@@ -232,6 +232,13 @@ INSTANTIATE_TEST_SUITE_P(
                    });
                },
                "NEWS.TXT", "an extent lies past the end of the disk", 5 * 256},
+        Damage{"size_larger_than_the_disk",
+               [] {
+                   return with_entry_change(kNews, [](std::uint8_t* news) {
+                       news[21] = 0x10;  // an ending record number of 4096 sectors and more
+                   });
+               },
+               "NEWS.TXT", "its size is larger than the disk", 0},
         Damage{"extension_entries_loop",
                [] {
                    return with_entry_change(kNewsExtension, [](std::uint8_t* extension) {
@@ -338,8 +345,8 @@ TEST(DiskImage, WhatIsNoDiskImageIsAnError) {
 TEST(DiskSource, ASectorNumberedTwoHundredFiftyFiveLeavesTheOtherTracksTheirShape) {
     const SectorMap disk = write_file_system(Dos::trsdos23, {Density::single, 1, 35},
                                              {{"NEWS.TXT", patterned(600, 1)}});
-    const DiskSource source(changed_copy(
-        disk, [](int cylinder, int, Sector& sector, std::vector<std::uint8_t>&) {
+    const DiskSource source(
+        changed_copy(disk, [](int cylinder, int, Sector& sector, std::vector<std::uint8_t>&) {
             if (cylinder == 30 && sector.number == 9) sector.number = 255;
             return true;
         }));

@@ -71,6 +71,12 @@ public:
         : map_(map), layout_(layout), needed_((size + kDosSectorSize - 1) / kDosSectorSize) {}
 
     FileSectors run(Entry primary, int primary_code) {
+        // No file is larger than the disk: a size that says so is damage, and the walk then stops
+        // at the disk's size however often the extents go over the same ground.
+        if (needed_ > static_cast<std::uint64_t>(layout_.total_sectors())) {
+            result_.problem = "its size is larger than the disk";
+            return std::move(result_);
+        }
         visited_.set(static_cast<std::size_t>(primary_code & 0xFF));
         Entry entry = primary;
         while (!done()) {
