@@ -26,8 +26,8 @@ void check(bool holds) {
 void check_name(std::string_view name) {
     check(!name.empty() && !name.starts_with('/') && !name.ends_with('/'));
     check(name.find('\\') == std::string_view::npos);
-    const bool letter = !name.empty() && ((name[0] >= 'A' && name[0] <= 'Z') ||
-                                          (name[0] >= 'a' && name[0] <= 'z'));
+    const bool letter =
+        !name.empty() && ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
     check(!(letter && name.size() >= 2 && name[1] == ':'));  // a DOS drive
     std::size_t start = 0;
     while (start <= name.size()) {

@@ -199,7 +199,7 @@ inline std::vector<std::uint8_t> write_lha(const std::vector<LhaMember>& members
         };
         put32(static_cast<std::uint32_t>(stream.size()));
         put32(member.claimed_length.value_or(static_cast<std::uint32_t>(member.bytes.size())));
-        put32(0x0EC16000);  // 1 June 1987, 12:00, DOS time then date
+        put32(0x0EC16000);       // 1 June 1987, 12:00, DOS time then date
         header.push_back(0x20);  // the archive bit
         header.push_back(0);     // header level
         header.push_back(static_cast<std::uint8_t>(member.name.size()));

@@ -1,7 +1,8 @@
 // Writes a ZIP archive of the regular files of a folder, the same bytes on every run: the files
 // in the order of their names (byte by byte), a fixed time stamp, nothing of the machine it ran
-// on. samples/issue12.zip is `make_zip samples/issue12.zip samples/issue`; tests/e2e/sample_issue.sh
-// checks that it still is.
+// on. samples/issue12.zip is `make_zip samples/issue12.zip samples/issue`, and
+// tests/e2e/sample_issue.sh checks that it still is.
+//
 // Usage: make_zip [--stored] [--folder NAME] OUT.zip DIR
 #include <algorithm>
 #include <cstdio>

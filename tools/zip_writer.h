@@ -26,9 +26,9 @@ struct ZipMember {
     std::optional<std::vector<std::uint8_t>> stream = std::nullopt;
     std::optional<std::uint32_t> claimed_size = std::nullopt;
     std::optional<std::uint32_t> crc = std::nullopt;  // when `stream` holds other bytes
-    std::uint32_t external_attributes = 0x20;  // the DOS archive bit
-    std::uint16_t made_by = 20;                // MS-DOS, version 2.0
-    std::uint16_t flags = 0;                   // 800h: the name is UTF-8
+    std::uint32_t external_attributes = 0x20;         // the DOS archive bit
+    std::uint16_t made_by = 20;                       // MS-DOS, version 2.0
+    std::uint16_t flags = 0;                          // 800h: the name is UTF-8
 };
 
 // 1 June 1987, 12:00:00, in DOS form.
@@ -70,17 +70,17 @@ inline std::vector<std::uint8_t> zip_deflated_zeros(std::uint64_t count) {
     const auto put_code = [&](std::uint32_t code, int width) {  // Huffman codes: first bit first
         for (int i = width - 1; i >= 0; --i) put(code >> i & 1, 1);
     };
-    put(1, 1);                // the last block
-    put(1, 2);                // fixed codes
-    put_code(0x30, 8);        // literal 0
+    put(1, 1);          // the last block
+    put(1, 2);          // fixed codes
+    put_code(0x30, 8);  // literal 0
     std::uint64_t left = count - 1;
     while (left >= 258) {
-        put_code(0xC5, 8);    // length 258 (code 285)
-        put_code(0, 5);       // distance 1
+        put_code(0xC5, 8);  // length 258 (code 285)
+        put_code(0, 5);     // distance 1
         left -= 258;
     }
     while (left-- > 0) put_code(0x30, 8);
-    put_code(0, 7);           // end of block (code 256)
+    put_code(0, 7);  // end of block (code 256)
     if (held > 0) out.push_back(static_cast<std::uint8_t>(bits));
     return out;
 }
@@ -89,7 +89,8 @@ inline std::uint32_t zip_crc_of_zeros(std::uint64_t count) {
     const std::vector<std::uint8_t> block(64 * 1024, 0);
     uLong crc = crc32(0, nullptr, 0);
     for (; count > 0; count -= std::min<std::uint64_t>(count, block.size())) {
-        crc = crc32(crc, block.data(), static_cast<uInt>(std::min<std::uint64_t>(count, block.size())));
+        crc = crc32(crc, block.data(),
+                    static_cast<uInt>(std::min<std::uint64_t>(count, block.size())));
     }
     return static_cast<std::uint32_t>(crc);
 }
@@ -116,10 +117,10 @@ inline std::vector<std::uint8_t> write_zip(const std::vector<ZipMember>& members
     std::vector<std::uint8_t> out;
     std::vector<Written> written;
     for (const ZipMember& member : members) {
-        const std::vector<std::uint8_t> stream =
-            member.stream ? *member.stream
-                          : member.method == ZipMethod::kStored ? member.bytes
-                                                                 : zip_deflate(member.bytes);
+        const std::vector<std::uint8_t> stream = member.stream ? *member.stream
+                                                 : member.method == ZipMethod::kStored
+                                                     ? member.bytes
+                                                     : zip_deflate(member.bytes);
         const Written entry{
             member.crc.value_or(static_cast<std::uint32_t>(
                 crc32(0, member.bytes.data(), static_cast<uInt>(member.bytes.size())))),

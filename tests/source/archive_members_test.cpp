@@ -111,10 +111,14 @@ TEST(ZipArchive, GivesRegularFilesOnly) {
 TEST(ZipArchive, GivesNamesAsStoredWhateverTheLocale) {
     ZipMember unicode{"NEWS\xC3\xA9.TXT", bytes_of("b"), ZipMethod::kStored};
     unicode.flags = 0x800;  // marked UTF-8, which the C locale of this test cannot show
-    const std::vector<File> read =
-        members_of(tools::write_zip({{"\x81""BER.TXT", bytes_of("a"), ZipMethod::kStored}, unicode}));
+    const std::vector<File> read = members_of(tools::write_zip({{"\x81"
+                                                                 "BER.TXT",
+                                                                 bytes_of("a"), ZipMethod::kStored},
+                                                                unicode}));
     ASSERT_EQ(read.size(), 2u);
-    EXPECT_EQ(read[0].name, "\x81""BER.TXT");  // code page 437, as DOS wrote it
+    EXPECT_EQ(read[0].name,
+              "\x81"
+              "BER.TXT");  // code page 437, as DOS wrote it
     EXPECT_EQ(read[1].name, "NEWS\xC3\xA9.TXT");
 }
 
@@ -164,7 +168,8 @@ Bytes lha_with_method(char method) {
     Bytes archive = tools::write_lha({{"A.TXT", bytes_of("abc"), LhaMethod::kLh0}});
     archive[5] = static_cast<std::uint8_t>(method);
     std::uint8_t sum = 0;
-    for (std::size_t i = 2; i < archive[0] + 2u; ++i) sum = static_cast<std::uint8_t>(sum + archive[i]);
+    for (std::size_t i = 2; i < archive[0] + 2u; ++i)
+        sum = static_cast<std::uint8_t>(sum + archive[i]);
     archive[1] = sum;
     return archive;
 }
@@ -172,8 +177,12 @@ Bytes lha_with_method(char method) {
 // A member of `count` zero bytes whose header says `claim` bytes (the truth when not given).
 ZipMember zeros_member(const char* name, std::uint64_t count,
                        std::optional<std::uint32_t> claim = std::nullopt) {
-    return {name, {}, ZipMethod::kDeflated, tools::zip_deflated_zeros(count),
-            claim.value_or(static_cast<std::uint32_t>(count)), tools::zip_crc_of_zeros(count)};
+    return {name,
+            {},
+            ZipMethod::kDeflated,
+            tools::zip_deflated_zeros(count),
+            claim.value_or(static_cast<std::uint32_t>(count)),
+            tools::zip_crc_of_zeros(count)};
 }
 
 struct HostileArchive {
@@ -207,7 +216,9 @@ INSTANTIATE_TEST_SUITE_P(
     Archive, HostileArchives,
     testing::Values(
         HostileArchive{"zip_parent",
-                       [] { return tools::write_zip({{"../EVIL.TXT", bytes_of("x")}}); },
+                       [] {
+                           return tools::write_zip({{"../EVIL.TXT", bytes_of("x")}});
+                       },
                        "member ../EVIL.TXT: name leads outside the archive"},
         HostileArchive{"zip_parent_after_a_good_member",
                        [] {
@@ -216,23 +227,32 @@ INSTANTIATE_TEST_SUITE_P(
                        },
                        "member SUB/../../EVIL.TXT: name leads outside the archive"},
         HostileArchive{"zip_absolute",
-                       [] { return tools::write_zip({{"/ETC/EVIL.TXT", bytes_of("x")}}); },
+                       [] {
+                           return tools::write_zip({{"/ETC/EVIL.TXT", bytes_of("x")}});
+                       },
                        "member /ETC/EVIL.TXT: name is absolute"},
         HostileArchive{"zip_parent_folder",
-                       [] { return tools::write_zip({{"../", {}, ZipMethod::kStored}}); },
+                       [] {
+                           return tools::write_zip({{"../", {}, ZipMethod::kStored}});
+                       },
                        "member ../: name leads outside the archive"},
         HostileArchive{"lha_dos_parent",
-                       [] { return tools::write_lha({{"..\\EVIL.TXT", bytes_of("x")}}); },
+                       [] {
+                           return tools::write_lha({{"..\\EVIL.TXT", bytes_of("x")}});
+                       },
                        "member ../EVIL.TXT: name leads outside the archive"},
         HostileArchive{"lha_drive_letter",
-                       [] { return tools::write_lha({{"C:\\EVIL.TXT", bytes_of("x")}}); },
+                       [] {
+                           return tools::write_lha({{"C:\\EVIL.TXT", bytes_of("x")}});
+                       },
                        "member C:/EVIL.TXT: name is absolute"},
         HostileArchive{"zip_over_the_bound",
                        [] { return tools::write_zip({zeros_member("BIG.TXT", 64 * kMiB + 1)}); },
                        "member BIG.TXT: larger than 64 MiB"},
-        HostileArchive{"zip_bomb_whose_header_says_100_bytes",
-                       [] { return tools::write_zip({zeros_member("BOMB.TXT", 1024 * kMiB, 100)}); },
-                       "member BOMB.TXT: larger than 64 MiB"},
+        HostileArchive{
+            "zip_bomb_whose_header_says_100_bytes",
+            [] { return tools::write_zip({zeros_member("BOMB.TXT", 1024 * kMiB, 100)}); },
+            "member BOMB.TXT: larger than 64 MiB"},
         HostileArchive{"zip_members_over_the_bound_in_all",
                        [] {
                            std::vector<ZipMember> members;
@@ -247,24 +267,25 @@ INSTANTIATE_TEST_SUITE_P(
                        "member DESK.HR: cannot be read: ..."},
         HostileArchive{"zip_cut_between_members",
                        [] {
-                           const Bytes zip = tools::write_zip({{"A.TXT", bytes_of("a")},
-                                                               {"B.TXT", bytes_of("b")}});
+                           const Bytes zip = tools::write_zip(
+                               {{"A.TXT", bytes_of("a")}, {"B.TXT", bytes_of("b")}});
                            const std::size_t first = 30 + 5 + 3;  // header, name, stream
                            return Bytes(zip.begin(), zip.begin() + first);
                        },
                        "damaged ZIP archive: a member's header cannot be read"},
         HostileArchive{"zip_bad_crc",
                        [] {
-                           return tools::write_zip({{"INDEX.DOC", {}, ZipMethod::kStored,
-                                                     bytes_of("abd"), 3}});
+                           return tools::write_zip(
+                               {{"INDEX.DOC", {}, ZipMethod::kStored, bytes_of("abd"), 3}});
                        },
                        "member INDEX.DOC: cannot be read: ZIP bad CRC: ..."},
-        HostileArchive{"zip_imploded",
-                       [] {
-                           return tools::write_zip({{"OLD.TXT", bytes_of("abc"),
-                                                     ZipMethod::kImploded, bytes_of("\x0d\x02")}});
-                       },
-                       "member OLD.TXT: cannot be read: Unsupported ZIP compression method (6: ..."},
+        HostileArchive{
+            "zip_imploded",
+            [] {
+                return tools::write_zip(
+                    {{"OLD.TXT", bytes_of("abc"), ZipMethod::kImploded, bytes_of("\x0d\x02")}});
+            },
+            "member OLD.TXT: cannot be read: Unsupported ZIP compression method (6: ..."},
         HostileArchive{"zip_encrypted",
                        [] {
                            ZipMember secret{"SECRET.TXT", bytes_of("abc"), ZipMethod::kStored};
@@ -296,8 +317,7 @@ INSTANTIATE_TEST_SUITE_P(
         HostileArchive{"lha_damaged_header_after_a_member",
                        [] { return with_byte(sample_lz5(), sample_lz5().size() - 1, 7); },
                        "damaged LHA archive: no readable header at byte ..."},
-        HostileArchive{"lha_unknown_method",
-                       [] { return lha_with_method('9'); },
+        HostileArchive{"lha_unknown_method", [] { return lha_with_method('9'); },
                        "member A.TXT: compressed by -lh9-, a method the program does not read"}),
     name_of_case<HostileArchive>);
 

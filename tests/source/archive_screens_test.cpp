@@ -52,20 +52,21 @@ TEST_P(SampleArchives, ShowTheSameScreensAsTheDirectory) {
     ASSERT_TRUE(looks_like_archive(archive));
     const MemoryIssueSource issue(members_of(archive));
     EXPECT_EQ(issue.files().size(), sample_files().size());
-    EXPECT_EQ(screen_difference(sample_screens(DirectorySource(kSampleIssueDir)),
-                                sample_screens(issue)),
-              "");
+    EXPECT_EQ(
+        screen_difference(sample_screens(DirectorySource(kSampleIssueDir)), sample_screens(issue)),
+        "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Sample, SampleArchives,
-    testing::Values(
-        SampleArchive{"zip_as_shipped",
-                      [] { return read_whole(VORTLEN_SOURCE_DIR "/samples/issue12.zip"); }},
-        SampleArchive{"zip_stored", [] { return zip_of(tools::ZipMethod::kStored); }},
-        SampleArchive{"lha_lh5", [] { return jlha_archive(sample_files(), 1); }},
-        SampleArchive{"lha_lh1", [] { return lha_of(tools::LhaMethod::kLh1); }},
-        SampleArchive{"lha_lz5", [] { return lha_of(tools::LhaMethod::kLz5); }}),
+    testing::Values(SampleArchive{"zip_as_shipped",
+                                  [] {
+                                      return read_whole(VORTLEN_SOURCE_DIR "/samples/issue12.zip");
+                                  }},
+                    SampleArchive{"zip_stored", [] { return zip_of(tools::ZipMethod::kStored); }},
+                    SampleArchive{"lha_lh5", [] { return jlha_archive(sample_files(), 1); }},
+                    SampleArchive{"lha_lh1", [] { return lha_of(tools::LhaMethod::kLh1); }},
+                    SampleArchive{"lha_lz5", [] { return lha_of(tools::LhaMethod::kLz5); }}),
     [](const testing::TestParamInfo<SampleArchive>& param_info) {
         return std::string(param_info.param.name);
     });

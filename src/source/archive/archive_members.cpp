@@ -46,7 +46,8 @@ bool looks_like_lha(std::span<const std::uint8_t> head) {
     if (header_size < fixed) return false;
     if (head.size() < header_size + 2) return true;
     std::uint8_t sum = 0;
-    for (std::size_t i = 2; i < header_size + 2; ++i) sum = static_cast<std::uint8_t>(sum + head[i]);
+    for (std::size_t i = 2; i < header_size + 2; ++i)
+        sum = static_cast<std::uint8_t>(sum + head[i]);
     return sum == head[1];
 }
 

@@ -71,7 +71,8 @@ public:
     Crc16() {
         for (std::uint32_t i = 0; i < 256; ++i) {
             std::uint32_t value = i;
-            for (int bit = 0; bit < 8; ++bit) value = (value & 1) ? (value >> 1) ^ 0xA001 : value >> 1;
+            for (int bit = 0; bit < 8; ++bit)
+                value = (value & 1) ? (value >> 1) ^ 0xA001 : value >> 1;
             table_[i] = static_cast<std::uint16_t>(value);
         }
     }
@@ -105,9 +106,9 @@ void read_member(LHAReader* reader, const LHAFileHeader& header, MemberCollector
         crc = crc16.update(crc, run);
     }
     if (members.current_size() != header.length) {
-        refuse_member(members.current_name(), "damaged: only " + std::to_string(members.current_size()) +
-                                                  " of its " + std::to_string(header.length) +
-                                                  " bytes could be read");
+        refuse_member(members.current_name(),
+                      "damaged: only " + std::to_string(members.current_size()) + " of its " +
+                          std::to_string(header.length) + " bytes could be read");
     }
     if (crc != header.crc) refuse_member(members.current_name(), "damaged: its CRC does not match");
 }

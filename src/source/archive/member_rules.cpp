@@ -63,8 +63,8 @@ std::string checked_member_name(std::string_view raw) {
 
 void MemberCollector::check_fits(std::uint64_t size) const {
     if (size > kMaxArchiveMemberBytes) {
-        refuse_member(current_name(), "larger than " + std::to_string(kMaxArchiveMemberBytes / kMiB) +
-                                          " MiB");
+        refuse_member(current_name(),
+                      "larger than " + std::to_string(kMaxArchiveMemberBytes / kMiB) + " MiB");
     }
     if (total_ - current_size() + size > kMaxArchiveTotalBytes) {
         refuse_member(current_name(), "the archive's files come to more than " +

@@ -31,9 +31,9 @@ std::string checked_member_name(std::string_view raw);
 // whatever its header says.
 class MemberCollector {
 public:
-    // Starts the next file (refused when it has no name); `declared_size` is what its header says (0 when it says nothing),
-    // checked first so that a header claiming too much is refused before any expansion. Only
-    // the bytes appended count after that: a header may lie either way.
+    // Starts the next file (refused when it has no name); `declared_size` is what its header says
+    // (0 when it says nothing), checked first so that a header claiming too much is refused before
+    // any expansion. Only the bytes appended count after that: a header may lie either way.
     void begin(std::string name, std::uint64_t declared_size);
     void append(std::span<const std::uint8_t> bytes);
     std::uint64_t current_size() const { return files_.back().bytes.size(); }

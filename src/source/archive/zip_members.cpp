@@ -70,8 +70,7 @@ la_int64_t skip_by(archive*, void* data, la_int64_t request) {
 class Utf8ThreadLocale {
 public:
     Utf8ThreadLocale() {
-        static const locale_t utf8 =
-            newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+        static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
         if (utf8 != static_cast<locale_t>(0)) previous_ = uselocale(utf8);
     }
     ~Utf8ThreadLocale() {
@@ -139,9 +138,9 @@ std::vector<MemoryIssueSource::File> read_zip_members(int fd, std::int64_t size)
         if (raw == nullptr) throw SourceError("damaged ZIP archive: a member has no readable name");
         std::string name = checked_member_name(raw);
         if (archive_entry_filetype(entry) != AE_IFREG) continue;  // folders are in the paths
-        const std::uint64_t declared =
-            archive_entry_size_is_set(entry) ? static_cast<std::uint64_t>(archive_entry_size(entry))
-                                             : 0;
+        const std::uint64_t declared = archive_entry_size_is_set(entry)
+                                           ? static_cast<std::uint64_t>(archive_entry_size(entry))
+                                           : 0;
         members.begin(std::move(name), declared);
         if (archive_entry_is_encrypted(entry)) {
             refuse_member(members.current_name(), "encrypted, which the program does not read");
