@@ -7,7 +7,8 @@
 //   - a 1000-record picture with its polls, from its Enter to the wait after the drawing: the
 //     program's own time (the time it handed the thread to the browser for its frames taken
 //     out) against the native benchmark of the same work (BM_ShowPicture/128000, which draws
-//     no frames): target at most 3x. The whole time is printed beside it.
+//     no frames), both repeated in one run: target at most 3x. The whole time is printed
+//     beside it, and the program's time for the first, cold drawing.
 // Exits 1 when a target is missed.
 //   node web_bench.mjs BENCH_DIR SOURCE_DIR SITE_DIR
 import { spawnSync } from 'node:child_process';
@@ -99,15 +100,19 @@ for (let i = 0; i < picture.length; ++i) {
   noise = (Math.imul(noise, 1664525) + 1013904223) >>> 0;
   picture[i] = noise >>> 24;
 }
-for (let run = 0; run < kRuns; ++run) {
-  pictureMs.push(await inFreshPage(async (page) => {
-    await page.goto(`${server.url}index.html`, { waitUntil: 'load' });
-    await page.evaluate((bytes) => window.vortlen.open({
-      'INDEX.DOC': new TextEncoder().encode('A measured issue\rPICTURE/HR  1000 records\r'),
-      'PICTURE.HR': new Uint8Array(bytes),
-    }), [...picture]);
-    await settle(page);
-    await typeKeys(page, ' s1');
+// One page draws it once cold (its code not yet optimised by the browser), then kRuns times
+// as the native benchmark repeats its work.
+let coldMs = 0;
+await inFreshPage(async (page) => {
+  await page.goto(`${server.url}index.html`, { waitUntil: 'load' });
+  await page.evaluate((bytes) => window.vortlen.open({
+    'INDEX.DOC': new TextEncoder().encode('A measured issue\rPICTURE/HR  1000 records\r'),
+    'PICTURE.HR': new Uint8Array(bytes),
+  }), [...picture]);
+  await settle(page);
+  await typeKeys(page, ' ');
+  for (let run = 0; run <= kRuns; ++run) {
+    await typeKeys(page, 's1');
     await settle(page);
     await page.evaluate(() => {
       window.addEventListener('keydown', () => {
@@ -119,14 +124,22 @@ for (let run = 0; run < kRuns; ++run) {
     await settle(page);
     const [wall, yielded] = await page.evaluate(() => {
       const waits = performance.getEntriesByName('vortlen-waiting');
-      return [waits[waits.length - 1].startTime -
-          performance.getEntriesByName('bench-enter')[0].startTime,
-      window.vortlen.yieldedMs() - window.benchYielded];
+      const enter = performance.getEntriesByName('bench-enter');
+      const result = [waits[waits.length - 1].startTime - enter[0].startTime,
+        window.vortlen.yieldedMs() - window.benchYielded];
+      performance.clearMarks();
+      return result;
     });
-    programMs.push(wall - yielded);
-    return wall;
-  }));
-}
+    if (run === 0) {
+      coldMs = wall - yielded;
+    } else {
+      pictureMs.push(wall);
+      programMs.push(wall - yielded);
+    }
+    await typeKeys(page, ' ');
+    await settle(page);
+  }
+});
 await browser.close();
 server.stop();
 
@@ -159,8 +172,8 @@ console.log(`  page size           ${fixed(kb)} KB gzip in ${loadedFiles} files 
 console.log(`  1000-record picture ${fixed(median(pictureMs))} ms from its Enter to the wait (min ` +
   `${fixed(sorted(pictureMs)[0])}, max ${fixed(sorted(pictureMs)[kRuns - 1])}), the frames drawn`);
 console.log(`    of which the program ${fixed(median(programMs))} ms (min ` +
-  `${fixed(sorted(programMs)[0])}, max ${fixed(sorted(programMs)[kRuns - 1])}), the rest the ` +
-  `browser's frames; native ${fixed(nativeMs)} ms`);
+  `${fixed(sorted(programMs)[0])}, max ${fixed(sorted(programMs)[kRuns - 1])}; the first, ` +
+  `cold, ${fixed(coldMs)} ms), the rest the browser's frames; native ${fixed(nativeMs)} ms`);
 console.log(`    the program against native ${ratio.toFixed(2)}x      target <= 3x: ` +
   `${verdict(ratio <= 3)}`);
 process.exit(missed ? 1 : 0);
