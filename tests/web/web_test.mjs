@@ -10,12 +10,12 @@ import {
   cpSync, existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync,
 } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { join, resolve } from 'node:path';
 import {
   canvasBits, decodePng, launchBrowser, screenOf, serve, settle, shot, typeKeys,
 } from './web_session.mjs';
 
-const [build, source, site] = process.argv.slice(2);
+const [build, source, site] = process.argv.slice(2).map((path) => resolve(path));
 const issue = join(source, 'samples', 'issue');
 const work = mkdtempSync(join(tmpdir(), 'vortlen-web-test-'));
 let passed = 0;
@@ -246,16 +246,34 @@ async function openFiles(page, files) {
   await page.close();
 }
 
-// --- The start page's picker: a disk image -------------------------------------------------------
+// Drops the file or folder at `path` on the start page's drop zone.
+async function dropOn(page, path) {
+  const box = await (await page.$('#drop')).boundingBox();
+  const session = await page.createCDPSession();
+  const at = { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+  const data = { items: [], files: [path], dragOperationsMask: 1 };
+  for (const type of ['dragEnter', 'dragOver', 'drop']) {
+    await session.send('Input.dispatchDragEvent', { type, ...at, data });
+  }
+  await session.detach();
+}
+
+// --- The start page's picker and drop zone ----------------------------------------------------
 for (const [what, input, path] of [
-  ['a disk image', '#pick-file', join(source, 'samples', 'issue12.dsk')]]) {
+  ['a disk image picked', '#pick-file', join(source, 'samples', 'issue12.dsk')],
+  ['a disk image dropped', null, join(source, 'samples', 'issue12.dsk')],
+  ['a ZIP dropped', null, join(source, 'samples', 'issue12.zip')]]) {
   if (!existsSync(path)) continue;
   const page = await newPage('index.html');
-  await (await page.$(input)).uploadFile(path);
+  if (input) {
+    await (await page.$(input)).uploadFile(path);
+  } else {
+    await dropOn(page, path);
+  }
   await page.waitForFunction(() => window.vortlen.status() !== 'idle', { timeout: 20000 });
-  await expectScreen(page, `${what} picked: the title screen`, issue, '');
+  await expectScreen(page, `${what}: the title screen`, issue, '');
   await typeKeys(page, ' ');
-  await expectScreen(page, `${what} picked: the first index page`, issue, ' ');
+  await expectScreen(page, `${what}: the first index page`, issue, ' ');
   await page.close();
 }
 
