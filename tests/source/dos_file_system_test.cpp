@@ -127,6 +127,20 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTrip{"trsdos13", Dos::trsdos13, kDouble, false, Dos::trsdos13}),
     [](const ::testing::TestParamInfo<RoundTrip>& param) { return std::string(param.param.name); });
 
+// The directory stands out by its data mark, and TRSDOS 1.3 marks the other way round.
+TEST(FileSystemWriter, MarksTheDirectoryAsEachDosDoes) {
+    const std::vector<NamedFile> one = {{"A.TXT", {1}}};
+    const SectorMap model1 = write_file_system(Dos::trsdos23, {Density::single, 1, 35}, one);
+    EXPECT_EQ(model1.find(17, 0, 3)->data_mark, 0xFA);
+    EXPECT_EQ(model1.find(16, 0, 3)->data_mark, kNormalDataMark);
+    const SectorMap model4 = write_file_system(Dos::trsdos6, kDouble, one);
+    EXPECT_EQ(model4.find(20, 0, 3)->data_mark, kDeletedDataMark);
+    EXPECT_EQ(model4.find(19, 0, 3)->data_mark, kNormalDataMark);
+    const SectorMap model3 = write_file_system(Dos::trsdos13, kDouble, one);
+    EXPECT_EQ(model3.find(17, 0, 3)->data_mark, kNormalDataMark);
+    EXPECT_EQ(model3.find(16, 0, 3)->data_mark, kDeletedDataMark);
+}
+
 TEST(FileSystemWriter, RefusesWhatTheDosCannotHold) {
     const std::vector<NamedFile> one = {{"A.TXT", {1}}};
     EXPECT_THROW(write_file_system(Dos::trsdos23, kDouble, one), std::invalid_argument);

@@ -230,9 +230,7 @@ public:
             const Density density = boot_track ? Density::single : plan_.density;
             const bool directory = relative >= layout_.directory_start &&
                                    relative < layout_.directory_start + plan_.directory_sectors;
-            const std::uint8_t mark = !directory                   ? kNormalDataMark
-                                      : density == Density::single ? kSingleDensityDirectoryMark
-                                                                   : kDeletedDataMark;
+            const std::uint8_t mark = data_mark(directory, density);
             map.add(where.cylinder, where.side,
                     Sector{static_cast<std::uint8_t>(where.cylinder),
                            static_cast<std::uint8_t>(where.side),
@@ -247,6 +245,15 @@ private:
     std::span<std::uint8_t> sector(int relative) {
         return std::span<std::uint8_t>(image_).subspan(
             static_cast<std::size_t>(relative) * kDosSectorSize, kDosSectorSize);
+    }
+
+    // The directory's sectors carry the deleted mark: FAh in single density, where a Model I
+    // controller writes it, F8h in double. TRSDOS 1.3 does the opposite: it marks every sector
+    // but the directory's deleted.
+    std::uint8_t data_mark(bool directory, Density density) const {
+        if (layout_.dos == Dos::trsdos13) return directory ? kNormalDataMark : kDeletedDataMark;
+        if (!directory) return kNormalDataMark;
+        return density == Density::single ? kSingleDensityDirectoryMark : kDeletedDataMark;
     }
 
     // Cylinder 0 (the boot track) and the directory are never given to a file.
@@ -387,8 +394,8 @@ private:
         const std::span<std::uint8_t> gat = sector(layout_.directory_start);
         const int per_unit = layout_.granules_per_unit;
         const int units = static_cast<int>((used_.size() + per_unit - 1) / per_unit);
-        const std::uint8_t spare = static_cast<std::uint8_t>(
-            plan_.gat_spare_bits_set ? (0xFF << per_unit) & 0xFF : 0);
+        const std::uint8_t spare =
+            static_cast<std::uint8_t>(plan_.gat_spare_bits_set ? (0xFF << per_unit) & 0xFF : 0);
         std::fill_n(gat.begin(), 0xC0, 0xFF);
         for (int unit = 0; unit < units; ++unit) {
             std::uint8_t bits = spare;
