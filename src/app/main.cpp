@@ -1,93 +1,108 @@
-// vortlen: reads the magazine issue in the current directory: in a window where a graphical
-// display can be opened, else in the terminal it is started from.
+// vortlen: reads an issue of the magazine (a directory, an archive, a disk image; without an
+// argument the current directory) in a window where a graphical display can be opened, else in
+// the terminal it is started from; or lists or extracts the issue's files.
 #include <cstdio>
 #include <exception>
 #include <memory>
-#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "app/command_line.h"
+#include "app/issue_commands.h"
+#include "app/version.h"
 #include "app/window_loader.h"
 #include "console/console.h"
 #include "host/terminal/terminal_host.h"
 #include "reader/reader.h"
-#include "source/directory_source.h"
+#include "source/open/open_issue.h"
 #include "source/source_error.h"
 
 namespace {
 
-constexpr char kUsage[] =
-    "usage: vortlen [--display text|pixels|auto] [--blocks sextant|halfblock|ascii]\n"
-    "  run it in the directory of an issue; --display text or pixels reads it in the terminal\n";
+constexpr int kUsageStatus = 2;
 
-struct Options {
-    vortlen::TerminalOptions terminal;
-    bool terminal_asked = false;  // --display text or pixels: the terminal, not a window
-};
-
-// The options, or nothing after a usage error (reported).
-std::optional<Options> parse_options(int argc, char** argv) {
-    Options options;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view name = argv[i];
-        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-        const std::string_view v = value != nullptr ? value : "";
-        if (name == "--display" && (v == "text" || v == "pixels" || v == "auto")) {
-            using vortlen::DisplayMode;
-            options.terminal.display = v == "text"     ? DisplayMode::text
-                                       : v == "pixels" ? DisplayMode::pixels
-                                                       : DisplayMode::automatic;
-            options.terminal_asked = v != "auto";
-        } else if (name == "--blocks" && (v == "sextant" || v == "halfblock" || v == "ascii")) {
-            using vortlen::BlockStyle;
-            options.terminal.blocks = v == "sextant"     ? BlockStyle::sextant
-                                      : v == "halfblock" ? BlockStyle::halfblock
-                                                         : BlockStyle::ascii;
-        } else {
-            std::fprintf(stderr, "vortlen: %s %s\n%s", argv[i],
-                         value == nullptr || (name != "--display" && name != "--blocks")
-                             ? "is not an option here"
-                             : "has no such value",
-                         kUsage);
-            return std::nullopt;
-        }
-        ++i;
-    }
+vortlen::TerminalOptions terminal_options(const vortlen::CommandLine& line) {
+    using vortlen::BlocksChoice;
+    using vortlen::BlockStyle;
+    using vortlen::DisplayChoice;
+    using vortlen::DisplayMode;
+    vortlen::TerminalOptions options;
+    options.display = line.display == DisplayChoice::kText     ? DisplayMode::text
+                      : line.display == DisplayChoice::kPixels ? DisplayMode::pixels
+                                                               : DisplayMode::automatic;
+    options.blocks = line.blocks == BlocksChoice::kHalfblock ? BlockStyle::halfblock
+                     : line.blocks == BlocksChoice::kAscii   ? BlockStyle::ascii
+                                                             : BlockStyle::sextant;
     return options;
 }
 
-int read_issue(const vortlen::IssueSource& issue, const Options& options) {
-    if (!options.terminal_asked) {
+int read_issue(const vortlen::IssueSource& issue, const vortlen::CommandLine& line) {
+    // --display text or pixels asks for the terminal, not a window.
+    if (line.display == vortlen::DisplayChoice::kAuto) {
         if (auto window = vortlen::open_window_host()) {
             return vortlen::run_program(*window, issue, vortlen::run_reader, stderr);
         }
     }
     try {
-        vortlen::TerminalHost host(options.terminal);
+        vortlen::TerminalHost host(terminal_options(line));
         return vortlen::run_program(host, issue, vortlen::run_reader, stderr);
     } catch (const vortlen::PixelsUnavailable& error) {
         std::fprintf(stderr, "vortlen: --display pixels: %s\n", error.what());
-        return 2;
+        return kUsageStatus;
     } catch (const vortlen::TerminalUnavailable& error) {
         std::fprintf(stderr, "vortlen: %s\n", error.what());
         return 1;
     }
 }
 
+// The issue at `path`, or null after one line on standard error.
+std::unique_ptr<vortlen::IssueSource> open_or_report(const std::string& path) {
+    try {
+        return vortlen::open_issue(path);
+    } catch (const vortlen::SourceError& error) {
+        std::fprintf(stderr, "vortlen: %s: %s\n", path.c_str(), error.what());
+        return nullptr;
+    }
+}
+
+int run_command(const vortlen::CommandLine& line) {
+    if (line.command == vortlen::Command::kHelp) {
+        std::fputs(vortlen::help_text().c_str(), stdout);
+        return 0;
+    }
+    if (line.command == vortlen::Command::kVersion) {
+        std::printf("vortlen %.*s\n", static_cast<int>(vortlen::kVersion.size()),
+                    vortlen::kVersion.data());
+        return 0;
+    }
+    const std::string path = line.issue.empty() ? "." : line.issue;
+    const std::unique_ptr<vortlen::IssueSource> issue = open_or_report(path);
+    if (!issue) return 1;
+    switch (line.command) {
+        case vortlen::Command::kList:
+            return vortlen::list_issue(*issue, path, stdout, stderr);
+        case vortlen::Command::kExtract:
+            return vortlen::extract_issue(*issue, path, line.directory, stderr);
+        default:
+            return read_issue(*issue, line);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::optional<Options> options = parse_options(argc, argv);
-    if (!options) return 2;
-    std::unique_ptr<vortlen::IssueSource> issue;
+    const std::vector<std::string_view> args(argv + 1, argv + argc);
+    vortlen::CommandLine line;
     try {
-        issue = std::make_unique<vortlen::DirectorySource>(".");
-    } catch (const vortlen::SourceError& error) {
-        std::fprintf(stderr, "vortlen: .: %s\n", error.what());
-        return 1;
+        line = vortlen::parse_command_line(args);
+    } catch (const vortlen::CommandLineError& error) {
+        std::fprintf(stderr, "vortlen: %s; %s", error.what(), vortlen::usage_line().c_str());
+        return kUsageStatus;
     }
     // Whatever a host throws, run_program has had the display restored before it comes here.
     try {
-        return read_issue(*issue, *options);
+        return run_command(line);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "vortlen: %s\n", error.what());
     } catch (...) {

@@ -11,24 +11,26 @@
 #include <vector>
 
 #include "console/console.h"
+#include "host/scale/crisp_scale.h"
 #include "host/web/web_host.h"
 #include "host/web/web_keys.h"
-#include "host/scale/crisp_scale.h"
 #include "reader/reader.h"
 #include "source/disk/disk_image.h"
+#include "source/issue_members.h"
 #include "source/memory_source.h"
 #include "source/source_error.h"
 
 namespace {
 
-// The issue's files, held in memory for the file services.
-vortlen::MemoryIssueSource hold_issue(const char* const* names, const std::uint8_t* const* data,
-                                      const std::uint32_t* sizes, int count) {
-    vortlen::MemoryIssueSource issue;
+// The files as the page gives them, paths inside the issue with "/".
+std::vector<vortlen::MemoryIssueSource::File> files_of(const char* const* names,
+                                                       const std::uint8_t* const* data,
+                                                       const std::uint32_t* sizes, int count) {
+    std::vector<vortlen::MemoryIssueSource::File> files;
     for (int i = 0; i < count; ++i) {
-        issue.add(names[i], std::vector<std::uint8_t>(data[i], data[i] + sizes[i]));
+        files.push_back({names[i], std::vector<std::uint8_t>(data[i], data[i] + sizes[i])});
     }
-    return issue;
+    return files;
 }
 
 }  // namespace
@@ -52,13 +54,21 @@ EMSCRIPTEN_KEEPALIVE int vortlen_scale(int width_px, int height_px) {
 // read.
 EMSCRIPTEN_KEEPALIVE int vortlen_run_files(char** names, std::uint8_t** data,
                                            const std::uint32_t* sizes, int count) {
-    const vortlen::MemoryIssueSource issue = hold_issue(names, data, sizes, count);
+    std::vector<vortlen::MemoryIssueSource::File> files = files_of(names, data, sizes, count);
     for (int i = 0; i < count; ++i) {
         std::free(names[i]);
         std::free(data[i]);
     }
+    // The issue's folder among them, or the one disk image they are, as for an archive.
+    std::unique_ptr<vortlen::IssueSource> issue;
+    try {
+        issue = vortlen::issue_from_members(std::move(files));
+    } catch (const vortlen::SourceError& error) {
+        std::fprintf(stderr, "vortlen: %s\n", error.what());
+        return 1;
+    }
     vortlen::WebHost host;
-    return vortlen::run_program(host, issue, vortlen::run_reader, stderr);
+    return vortlen::run_program(host, *issue, vortlen::run_reader, stderr);
 }
 
 // Runs the reader on the files of a TRS-80 disk image held in `data` (malloc'ed, freed here).

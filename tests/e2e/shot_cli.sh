@@ -79,7 +79,7 @@ run --help
 [ "$status" -eq 0 ] || fail "--help: status $status"
 [ -z "$err" ] || fail "--help: wrote to standard error"
 case "$out" in
-    "usage: vortlen-shot [--dir DIR] [--keys KEYS] [--pbm FILE] [--png FILE] [--text FILE]"*) ;;
+    "usage: vortlen-shot [--dir ISSUE] [--keys KEYS] [--pbm FILE] [--png FILE] [--text FILE]"*) ;;
     *) fail "--help printed: $out" ;;
 esac
 

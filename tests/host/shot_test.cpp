@@ -111,7 +111,7 @@ TEST(ShotOptions, LaterDirAndKeysReplaceEarlierOnes) {
 TEST(ShotOptions, HelpStopsTheParse) {
     EXPECT_TRUE(parse({"--help"}).help);
     EXPECT_TRUE(parse({"--dir", "x", "--help", "--bogus"}).help);
-    EXPECT_NE(shot_usage().find("usage: vortlen-shot [--dir DIR] [--keys KEYS]"
+    EXPECT_NE(shot_usage().find("usage: vortlen-shot [--dir ISSUE] [--keys KEYS]"
                                 " [--pbm FILE] [--png FILE] [--text FILE]\n"),
               std::string::npos);
 }

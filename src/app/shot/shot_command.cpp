@@ -13,7 +13,7 @@
 #include "app/shot/shot_options.h"
 #include "app/shot/usage_error.h"
 #include "host/cells/cells.h"
-#include "source/directory_source.h"
+#include "source/open/open_issue.h"
 #include "source/source_error.h"
 
 namespace vortlen {
@@ -49,7 +49,7 @@ std::optional<ShotResult> run_on(const std::string& dir, std::vector<Key> keys, 
     const std::string path = dir.empty() ? "." : dir;
     std::unique_ptr<IssueSource> issue;
     try {
-        issue = std::make_unique<DirectorySource>(path);
+        issue = open_issue(path);
     } catch (const SourceError& error) {
         std::fprintf(err, "vortlen-shot: %s: %s\n", path.c_str(), error.what());
         return std::nullopt;

@@ -58,11 +58,12 @@ ShotOptions parse_shot_options(std::span<const std::string_view> args) {
 }
 
 std::string shot_usage() {
-    return "usage: vortlen-shot [--dir DIR] [--keys KEYS] [--pbm FILE] [--png FILE] [--text FILE]\n"
+    return "usage: vortlen-shot [--dir ISSUE] [--keys KEYS] [--pbm FILE] [--png FILE] [--text FILE]\n"
            "\n"
-           "Runs the reader on the issue in DIR (default: the current directory) with KEYS typed\n"
-           "ahead, stops when it waits for a key and none is left, or when it ends, and writes\n"
-           "the screen to each FILE given (\"-\" is standard output):\n"
+           "Runs the reader on ISSUE (a directory, a ZIP or LHA archive or a TRS-80 disk image;\n"
+           "default: the current directory) with KEYS typed ahead, stops when it waits for a key\n"
+           "and none is left, or when it ends, and writes the screen to each FILE given (\"-\" is\n"
+           "standard output):\n"
            "  --pbm FILE   640 x 200 binary PBM (P4), 1 = lit\n"
            "  --png FILE   1-bit PNG, 640 x 400 (every pixel twice as high), lit pixels white\n"
            "  --text FILE  25 lines of UTF-8, one character per cell\n"
@@ -74,7 +75,7 @@ std::string shot_usage() {
            "\n"
            "Exit status: 0 when the reader waits for a key; the reader's own status when it\n"
            "ended (0 after the quit key, 1 after a fatal error, reported on standard error);\n"
-           "2 for a usage error, a DIR that cannot be entered or a FILE that cannot be written.\n";
+           "2 for a usage error, an ISSUE that cannot be opened or a FILE that cannot be written.\n";
 }
 
 }  // namespace vortlen

@@ -1,5 +1,5 @@
 // vortlen-shot's command line:
-//   vortlen-shot [--dir DIR] [--keys KEYS] [--pbm FILE] [--png FILE] [--text FILE]
+//   vortlen-shot [--dir ISSUE] [--keys KEYS] [--pbm FILE] [--png FILE] [--text FILE]
 #pragma once
 
 #include <span>
@@ -22,7 +22,7 @@ struct ShotOutput {
 
 struct ShotOptions {
     bool help = false;
-    std::string dir;  // empty: the current directory
+    std::string dir;  // the issue; empty: the current directory
     std::vector<Key> keys;
     // Every output given, in command-line order; each one is written.
     std::vector<ShotOutput> outputs;

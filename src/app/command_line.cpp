@@ -1,0 +1,175 @@
+#include "app/command_line.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace vortlen {
+
+namespace {
+
+// One option of the table: `apply` gets the command line and the value (empty for an option
+// that takes none).
+struct Option {
+    std::string_view name;
+    bool takes_value;
+    void (*apply)(CommandLine& line, std::string_view value);
+    std::string_view synopsis;  // how --help shows it
+    std::string_view help;      // its line of --help
+};
+
+void set_command(CommandLine& line, Command command) {
+    if (line.command != Command::kRead && line.command != command) {
+        throw CommandLineError("--list and --extract cannot be given together");
+    }
+    line.command = command;
+}
+
+// The value of `option`: one of `names`, in the order of its enum.
+template <typename Choice, std::size_t N>
+Choice choose(std::string_view option, std::string_view value,
+              const std::array<std::string_view, N>& names) {
+    for (std::size_t i = 0; i < N; ++i) {
+        if (names[i] == value) return static_cast<Choice>(i);
+    }
+    std::string known;
+    for (const std::string_view name : names)
+        known += (known.empty() ? "" : "|") + std::string(name);
+    throw CommandLineError(std::string(option) + " takes " + known + ", not \"" +
+                           std::string(value) + "\"");
+}
+
+constexpr std::array<std::string_view, 3> kDisplayNames = {"auto", "text", "pixels"};
+constexpr std::array<std::string_view, 3> kBlocksNames = {"sextant", "halfblock", "ascii"};
+
+constexpr Option kOptions[] = {
+    {"--list", false,
+     [](CommandLine& line, std::string_view) { set_command(line, Command::kList); }, "--list ISSUE",
+     "list the files the reader can open, NAME<TAB>SIZE"},
+    {"--extract", false,
+     [](CommandLine& line, std::string_view) { set_command(line, Command::kExtract); },
+     "--extract ISSUE DIR", "copy them into DIR (made if missing); never overwrites"},
+    {"--display", true,
+     [](CommandLine& line, std::string_view value) {
+         line.display = choose<DisplayChoice>("--display", value, kDisplayNames);
+     },
+     "--display MODE", "auto (a window where one opens), text or pixels (the terminal)"},
+    {"--blocks", true,
+     [](CommandLine& line, std::string_view value) {
+         line.blocks = choose<BlocksChoice>("--blocks", value, kBlocksNames);
+     },
+     "--blocks STYLE", "sextant, halfblock or ascii: block graphics in the terminal"},
+    {"--help", false, [](CommandLine&, std::string_view) {}, "--help", "show this help"},
+    {"--version", false, [](CommandLine&, std::string_view) {}, "--version", "show the version"},
+};
+
+constexpr std::size_t kSynopsisColumns = 22;
+
+const Option* find_option(std::string_view name) {
+    for (const Option& option : kOptions) {
+        if (option.name == name) return &option;
+    }
+    return nullptr;
+}
+
+// The arguments that are no options, and the options applied, in order.
+struct Split {
+    std::vector<std::string_view> operands;
+    bool help = false;
+    bool version = false;
+};
+
+Split apply_options(std::span<const std::string_view> args, CommandLine& line) {
+    Split split;
+    bool options_ended = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        if (options_ended || arg.size() < 2 || arg.front() != '-') {
+            split.operands.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            options_ended = true;
+            continue;
+        }
+        const std::size_t equals = arg.find('=');
+        const std::string_view name = arg.substr(0, equals);
+        const Option* const option = find_option(name);
+        if (option == nullptr) throw CommandLineError("unknown option " + std::string(name));
+        std::string_view value;
+        if (equals != std::string_view::npos) {
+            if (!option->takes_value) {
+                throw CommandLineError(std::string(name) + " takes no value");
+            }
+            value = arg.substr(equals + 1);
+        } else if (option->takes_value) {
+            if (i + 1 == args.size()) throw CommandLineError(std::string(name) + " needs a value");
+            value = args[++i];
+        }
+        split.help = split.help || name == "--help";
+        split.version = split.version || name == "--version";
+        option->apply(line, value);
+    }
+    return split;
+}
+
+// How many operands each command takes: at least and at most.
+std::pair<std::size_t, std::size_t> operand_count(Command command) {
+    switch (command) {
+        case Command::kList:
+            return {1, 1};
+        case Command::kExtract:
+            return {2, 2};
+        default:
+            return {0, 1};
+    }
+}
+
+}  // namespace
+
+CommandLine parse_command_line(std::span<const std::string_view> args) {
+    CommandLine line;
+    const Split split = apply_options(args, line);
+    if (split.help || split.version) {
+        line.command = split.help ? Command::kHelp : Command::kVersion;
+        return line;
+    }
+    const auto [fewest, most] = operand_count(line.command);
+    const std::size_t given = split.operands.size();
+    if (given < fewest || given > most) {
+        throw CommandLineError(given < fewest ? "too few arguments" : "too many arguments");
+    }
+    for (const std::string_view operand : split.operands) {
+        if (operand.empty()) throw CommandLineError("an empty argument names no file");
+    }
+    if (given > 0) line.issue = split.operands[0];
+    if (given > 1) line.directory = split.operands[1];
+    return line;
+}
+
+std::string usage_line() {
+    return "usage: vortlen [--display MODE] [--blocks STYLE] [ISSUE] | --list ISSUE |"
+           " --extract ISSUE DIR | --help | --version\n";
+}
+
+std::string help_text() {
+    std::string text = usage_line();
+    text +=
+        "\n"
+        "Reads an issue of the VORTLEN disk magazine: in a window where a display can be\n"
+        "opened, else in the terminal. ISSUE is a directory, a ZIP or LHA archive, or a TRS-80\n"
+        "disk image (JV1, JV3, DMK), known by its content; without it, the current directory.\n"
+        "\n";
+    for (const Option& option : kOptions) {
+        std::string synopsis(option.synopsis);
+        synopsis.resize(std::max(synopsis.size() + 1, kSynopsisColumns), ' ');
+        text += "  " + synopsis + std::string(option.help) + "\n";
+    }
+    text +=
+        "\n"
+        "Exit status: 0 after the quit key or a command done; 1 when the issue cannot be opened\n"
+        "or read (one line on standard error); 2 for a usage error; 128 + N after signal N.\n";
+    return text;
+}
+
+}  // namespace vortlen

@@ -1,0 +1,52 @@
+// vortlen's command line, parsed without side effects:
+//   vortlen [OPTION...] [ISSUE]          read ISSUE (a directory, an archive, a disk image)
+//   vortlen --list ISSUE                 list the files the reader can open
+//   vortlen --extract ISSUE DIR          copy them into DIR
+//   vortlen --help | --version
+// An option is one entry of the table in command_line.cpp: a name, whether it takes a value
+// (given as the next argument or after "="), and what it sets. "--" ends the options, so that an
+// issue may be called "-x".
+#pragma once
+
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace vortlen {
+
+enum class Command { kRead, kList, kExtract, kHelp, kVersion };
+
+// --display: where the issue is shown. auto: a window where a display can be opened, else the
+// terminal; text or pixels: the terminal, its cells as characters or the picture as graphics.
+enum class DisplayChoice { kAuto, kText, kPixels };
+// --blocks: how the terminal draws block graphics in its cells.
+enum class BlocksChoice { kSextant, kHalfblock, kAscii };
+
+struct CommandLine {
+    Command command = Command::kRead;
+    std::string issue;  // the ISSUE argument; empty for kRead without one (the current directory)
+    std::string directory;  // the DIR of --extract
+    DisplayChoice display = DisplayChoice::kAuto;
+    BlocksChoice blocks = BlocksChoice::kSextant;
+};
+
+// A command line that makes no sense: what() says why, in a few words.
+class CommandLineError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// `args` are the arguments after the program's name. Throws CommandLineError for an unknown
+// option, an option without its value (or with one it does not take), two commands, and a wrong
+// number of arguments for the command. --help and --version win over everything else that is
+// well formed.
+CommandLine parse_command_line(std::span<const std::string_view> args);
+
+// The one usage line ("usage: vortlen ..."), ending in a line end.
+std::string usage_line();
+
+// The text of --help, ending in a line end.
+std::string help_text();
+
+}  // namespace vortlen

@@ -1,0 +1,161 @@
+#include "app/issue_commands.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "console/errors.h"
+#include "console/file_errors.h"
+#include "source/errno_words.h"
+#include "source/unique_fd.h"
+
+namespace vortlen {
+
+namespace {
+
+// The list of files, or nullopt after one line on `err` when even that cannot be read.
+std::optional<std::vector<SourceEntry>> entries_of(const IssueSource& issue,
+                                                   const std::string& shown_issue, std::FILE* err) {
+    try {
+        return issue.list();
+    } catch (const FatalError& error) {
+        std::fprintf(err, "vortlen: %s: %s\n", shown_issue.c_str(), error.detail.c_str());
+        return std::nullopt;
+    }
+}
+
+// A name that stays a file directly inside the directory it is written to.
+bool stays_inside(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of(std::string_view("/\0", 2)) == std::string::npos;
+}
+
+// Opens (making it first if missing) the directory files are extracted into.
+UniqueFd open_target(const std::string& directory, std::FILE* err) {
+    if (::mkdir(directory.c_str(), 0777) != 0 && errno != EEXIST) {
+        std::fprintf(err, "vortlen: %s: %s\n", directory.c_str(), errno_words(errno).c_str());
+        return {};
+    }
+    UniqueFd target(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!target)
+        std::fprintf(err, "vortlen: %s: %s\n", directory.c_str(), errno_words(errno).c_str());
+    return target;
+}
+
+bool write_all(int fd, const std::uint8_t* bytes, std::size_t count) {
+    while (count > 0) {
+        const ssize_t written = ::write(fd, bytes, count);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        bytes += written;
+        count -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+// Copies `from` into the new file `to`; on failure, one line on `err` and false.
+bool copy_bytes(ByteSource& from, int to, const std::string& shown_issue,
+                const std::string& shown_name, const std::string& shown_target, std::FILE* err) {
+    std::array<std::uint8_t, 64 * 1024> buffer{};
+    for (;;) {
+        const ssize_t got = from.read(buffer.data(), buffer.size());
+        if (got < 0) {
+            const FatalError error = file_error(static_cast<int>(-got), 0, shown_name);
+            std::fprintf(err, "vortlen: %s: %s\n", shown_issue.c_str(), error.detail.c_str());
+            return false;
+        }
+        if (!write_all(to, buffer.data(), static_cast<std::size_t>(got))) {
+            std::fprintf(err, "vortlen: %s: %s\n", shown_target.c_str(),
+                         errno_words(errno).c_str());
+            return false;
+        }
+        if (static_cast<std::size_t>(got) < buffer.size()) return true;
+    }
+}
+
+// Extracts one file; false after one line on `err`.
+bool extract_one(const IssueSource& issue, const SourceEntry& entry, int target,
+                 const std::string& shown_issue, const std::string& directory, std::FILE* err) {
+    const std::string shown_name = printable_file_name(entry.name);
+    const std::string shown_target = directory + "/" + shown_name;
+    std::unique_ptr<ByteSource> from;
+    try {
+        from = issue.open(entry.name, 0);
+    } catch (const FatalError& error) {
+        std::fprintf(err, "vortlen: %s: %s\n", shown_issue.c_str(), error.detail.c_str());
+        return false;
+    }
+    if (!from) {
+        std::fprintf(err, "vortlen: %s: %s: gone while extracting\n", shown_issue.c_str(),
+                     shown_name.c_str());
+        return false;
+    }
+    UniqueFd to(::openat(target, entry.name.c_str(),
+                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (!to) {
+        const bool exists = errno == EEXIST;
+        std::fprintf(
+            err, "vortlen: %s: %s\n", shown_target.c_str(),
+            exists ? "already exists; nothing was overwritten" : errno_words(errno).c_str());
+        return false;
+    }
+    bool copied = copy_bytes(*from, to.get(), shown_issue, shown_name, shown_target, err);
+    if (::close(to.release()) != 0 && copied) {
+        std::fprintf(err, "vortlen: %s: %s\n", shown_target.c_str(), errno_words(errno).c_str());
+        copied = false;
+    }
+    // A part of a file is no copy of it: only what was copied whole stays.
+    if (!copied) ::unlinkat(target, entry.name.c_str(), 0);
+    return copied;
+}
+
+}  // namespace
+
+int list_issue(const IssueSource& issue, const std::string& shown_issue, std::FILE* out,
+               std::FILE* err) {
+    const std::optional<std::vector<SourceEntry>> entries = entries_of(issue, shown_issue, err);
+    if (!entries) return 1;
+    int status = 0;
+    for (const SourceEntry& entry : *entries) {
+        const std::string shown_name = printable_file_name(entry.name);
+        std::fprintf(out, "%s\t%llu\n", shown_name.c_str(),
+                     static_cast<unsigned long long>(entry.size));
+        if (entry.problem.empty()) continue;
+        std::fprintf(err, "vortlen: %s: %s: %s\n", shown_issue.c_str(), shown_name.c_str(),
+                     entry.problem.c_str());
+        status = 1;
+    }
+    if (std::fflush(out) != 0) {
+        std::fprintf(err, "vortlen: standard output: %s\n", errno_words(errno).c_str());
+        return 1;
+    }
+    return status;
+}
+
+int extract_issue(const IssueSource& issue, const std::string& shown_issue,
+                  const std::string& directory, std::FILE* err) {
+    const std::optional<std::vector<SourceEntry>> entries = entries_of(issue, shown_issue, err);
+    if (!entries) return 1;
+    // Every name is looked at before anything is written.
+    for (const SourceEntry& entry : *entries) {
+        if (stays_inside(entry.name)) continue;
+        std::fprintf(err, "vortlen: %s: %s: a name that cannot be written into %s\n",
+                     shown_issue.c_str(), printable_file_name(entry.name).c_str(),
+                     directory.c_str());
+        return 1;
+    }
+    const UniqueFd target = open_target(directory, err);
+    if (!target) return 1;
+    for (const SourceEntry& entry : *entries) {
+        if (!extract_one(issue, entry, target.get(), shown_issue, directory, err)) return 1;
+    }
+    return 0;
+}
+
+}  // namespace vortlen

@@ -1,0 +1,26 @@
+// The two commands that do not read the issue on a screen: --list and --extract.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "console/issue_source.h"
+
+namespace vortlen {
+
+// Writes one line per file of `issue` to `out`: NAME<TAB>SIZE, in the source's own order, each
+// byte of a name outside printable ASCII as \xNN. A file that cannot be read whole is listed
+// all the same, and one line on `err` names it ("vortlen: ISSUE: NAME: problem"). Returns 0, or 1
+// when any file has a problem or the list cannot be read. `shown_issue` is ISSUE as typed.
+int list_issue(const IssueSource& issue, const std::string& shown_issue, std::FILE* out,
+               std::FILE* err);
+
+// Copies every listed file of `issue` into `directory` (made if missing), bytes unchanged. It
+// never overwrites: a file that is already there stops the copy. It stops, too, at a name that
+// could leave `directory` (empty, ".", "..", one holding "/" or NUL) and at a file that cannot be
+// read; the file it was writing then is removed, the files written before it stay. One line on
+// `err` says what stopped it. Returns 0, or 1 when it stopped.
+int extract_issue(const IssueSource& issue, const std::string& shown_issue,
+                  const std::string& directory, std::FILE* err);
+
+}  // namespace vortlen

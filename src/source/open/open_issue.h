@@ -1,0 +1,19 @@
+// Opening an issue by its kind, known by its content and never by its name: a directory, a ZIP
+// or LHA archive, or a TRS-80 disk image.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "console/issue_source.h"
+
+namespace vortlen {
+
+// The issue at `path`. A regular file is an archive when its first bytes say so, else a disk
+// image when its content is one (read whole, up to 16 MiB). Throws SourceError when it is missing
+// or unreadable ("no such file or directory", "permission denied"), of none of the three kinds
+// ("not a directory, archive or TRS-80 disk image"), too large for an image, or damaged beyond
+// reading its list of files (the archive's or the image's own words).
+std::unique_ptr<IssueSource> open_issue(const std::string& path);
+
+}  // namespace vortlen

@@ -1,0 +1,210 @@
+// --list and --extract over a source held in memory: the lines, the problems, and an extract
+// that writes only new files into its directory, whole or not at all.
+#include "app/issue_commands.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "source/memory_source.h"
+#include "support/temp_directory.h"
+
+namespace vortlen {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::uint8_t> bytes_of(std::string_view text) { return {text.begin(), text.end()}; }
+
+std::string read_back(std::FILE* file) {
+    std::rewind(file);
+    std::string text;
+    for (int c; (c = std::fgetc(file)) != EOF;) text += static_cast<char>(c);
+    return text;
+}
+
+std::string file_text(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Files in memory, some of them listed with a problem, some failing after their first read, as a
+// damaged sector of a disk image does.
+class TroubledSource final : public IssueSource {
+public:
+    struct File {
+        std::string name;
+        std::string bytes;
+        std::string problem;
+        bool damaged = false;  // reading it fails after its first full read
+    };
+    explicit TroubledSource(std::vector<File> files) : files_(std::move(files)) {}
+
+    std::vector<std::string> names(int) const override {
+        std::vector<std::string> names;
+        for (const File& file : files_) names.push_back(file.name);
+        return names;
+    }
+    std::unique_ptr<ByteSource> open(const std::string& name, int) const override {
+        for (const File& file : files_) {
+            if (file.name == name) return std::make_unique<Reading>(file.bytes, file.damaged);
+        }
+        return nullptr;
+    }
+    std::vector<SourceEntry> list() const override {
+        std::vector<SourceEntry> entries;
+        for (const File& file : files_) {
+            entries.push_back(SourceEntry{file.name, file.bytes.size(), file.problem});
+        }
+        return entries;
+    }
+
+private:
+    class Reading final : public ByteSource {
+    public:
+        Reading(std::string_view bytes, bool damaged) : bytes_(bytes), damaged_(damaged) {}
+        ssize_t read(std::uint8_t* into, std::size_t count) override {
+            if (damaged_ && position_ > 0) return -EBADMSG;
+            const std::size_t given = std::min(count, bytes_.size() - position_);
+            std::memcpy(into, bytes_.data() + position_, given);
+            position_ += given;
+            return static_cast<ssize_t>(given);
+        }
+
+    private:
+        std::string_view bytes_;
+        bool damaged_;
+        std::size_t position_ = 0;
+    };
+
+    std::vector<File> files_;
+};
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+Outcome list_of(const IssueSource& issue) {
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    Outcome run;
+    run.status = list_issue(issue, "issue12.dsk", out, err);
+    run.out = read_back(out);
+    run.err = read_back(err);
+    std::fclose(out);
+    std::fclose(err);
+    return run;
+}
+
+Outcome extract(const IssueSource& issue, const fs::path& directory) {
+    std::FILE* err = std::tmpfile();
+    Outcome run;
+    run.status = extract_issue(issue, "issue12.dsk", directory.string(), err);
+    run.err = read_back(err);
+    std::fclose(err);
+    return run;
+}
+
+TEST(ListIssue, OneLinePerFileInTheSourcesOrderWithOddBytesShown) {
+    MemoryIssueSource issue;
+    issue.add("INDEX.DOC", bytes_of("abc"));
+    issue.add("NOEXT", {});
+    issue.add("TAB\tNL\n\x8F", bytes_of("x"));
+    issue.add("A.TXT", std::vector<std::uint8_t>(70000));
+    const Outcome run = list_of(issue);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "INDEX.DOC\t3\nNOEXT\t0\nTAB\\x09NL\\x0A\\x8F\t1\nA.TXT\t70000\n");
+    EXPECT_EQ(run.err, "");
+}
+
+TEST(ListIssue, AFileThatCannotBeReadWholeIsListedAndNamedOnStandardError) {
+    const TroubledSource issue({{"INDEX.DOC", "ab", "", false},
+                                {"NEWS.TXT", "news", "extent past the end of the disk", false},
+                                {"PIC.HR", "p", "", false}});
+    const Outcome run = list_of(issue);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "INDEX.DOC\t2\nNEWS.TXT\t4\nPIC.HR\t1\n");
+    EXPECT_EQ(run.err, "vortlen: issue12.dsk: NEWS.TXT: extent past the end of the disk\n");
+}
+
+TEST(ExtractIssue, WritesEveryFileUnchangedIntoADirectoryItMakes) {
+    const TempDirectory temp;
+    MemoryIssueSource issue;
+    issue.add("INDEX.DOC", bytes_of("NEWS/TXT\r\n"));
+    issue.add("NEWS.TXT", bytes_of(std::string("\0\x1a\xff", 3)));
+    issue.add("EMPTY", {});
+    const fs::path out = temp.path() / "out";
+    const Outcome run = extract(issue, out);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(file_text(out / "INDEX.DOC"), "NEWS/TXT\r\n");
+    EXPECT_EQ(file_text(out / "NEWS.TXT"), std::string("\0\x1a\xff", 3));
+    EXPECT_TRUE(fs::is_regular_file(out / "EMPTY"));
+    EXPECT_EQ(fs::file_size(out / "EMPTY"), 0u);
+}
+
+TEST(ExtractIssue, NeverOverwritesAndKeepsWhatItWroteBefore) {
+    const TempDirectory temp;
+    temp.write_file("B.TXT", "mine");
+    MemoryIssueSource issue;
+    issue.add("A.TXT", bytes_of("a"));
+    issue.add("B.TXT", bytes_of("theirs"));
+    issue.add("C.TXT", bytes_of("c"));
+    const Outcome run = extract(issue, temp.path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "vortlen: " + (temp.path() / "B.TXT").string() +
+                           ": already exists; nothing was overwritten\n");
+    EXPECT_EQ(file_text(temp.path() / "A.TXT"), "a");
+    EXPECT_EQ(file_text(temp.path() / "B.TXT"), "mine");
+    EXPECT_EQ(temp.entries(), (std::vector<std::string>{"A.TXT", "B.TXT"}));
+}
+
+TEST(ExtractIssue, NeverWritesThroughALinkStandingInTheDirectory) {
+    const TempDirectory temp;
+    fs::create_directory(temp.path() / "out");
+    fs::create_symlink(temp.path() / "target", temp.path() / "out" / "A.TXT");
+    MemoryIssueSource issue;
+    issue.add("A.TXT", bytes_of("a"));
+    EXPECT_EQ(extract(issue, temp.path() / "out").status, 1);
+    EXPECT_FALSE(fs::exists(temp.path() / "target"));
+}
+
+TEST(ExtractIssue, ANameThatCouldLeaveTheDirectoryStopsItBeforeAnythingIsWritten) {
+    for (const std::string& bad :
+         std::vector<std::string>{"../X", "SUB/Y", "..", ".", "", std::string("A\0B", 3)}) {
+        const TempDirectory temp;
+        MemoryIssueSource issue;
+        issue.add("A.TXT", bytes_of("a"));
+        issue.add(bad, bytes_of("b"));
+        const fs::path out = temp.path() / "out";
+        const Outcome run = extract(issue, out);
+        EXPECT_EQ(run.status, 1) << bad;
+        EXPECT_NE(run.err.find("a name that cannot be written into"), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line";
+        EXPECT_FALSE(fs::exists(out)) << bad;
+        EXPECT_TRUE(temp.entries().empty()) << bad;
+    }
+}
+
+TEST(ExtractIssue, AFileThatCannotBeReadIsNotLeftHalfWritten) {
+    const TempDirectory temp;
+    const TroubledSource issue({{"A.TXT", "first", "", false},
+                                {"NEWS.TXT", std::string(100000, 'n'), "a sector is missing", true},
+                                {"Z.TXT", "last", "", false}});
+    const Outcome run = extract(issue, temp.path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "vortlen: issue12.dsk: read error: NEWS.TXT\n");
+    EXPECT_EQ(temp.entries(), std::vector<std::string>{"A.TXT"});
+}
+
+}  // namespace
+}  // namespace vortlen
