@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
+#include <set>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "source/disk/disk_source.h"
@@ -78,7 +80,12 @@ SectorMap changed(const SectorMap& map, const DosLayout& layout,
 }
 
 void check_files(const DiskSource& source) {
+    std::set<std::string> seen;
     for (const vortlen::SourceEntry& entry : source.list()) {
+        if (!seen.insert(entry.name).second) {  // opening the name opens the earlier file
+            check(!entry.problem.empty());
+            continue;
+        }
         const auto file = source.open(entry.name, 0);
         check(file != nullptr);
         std::uint64_t total = 0;

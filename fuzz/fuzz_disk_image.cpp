@@ -13,8 +13,10 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <set>
 #include <span>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "source/disk/disk_image.h"
@@ -102,7 +104,12 @@ void check_written_again(const SectorMap& map, ImageFormat format, Write write) 
 void check_files(const vortlen::IssueSource& source) {
     const std::vector<vortlen::SourceEntry> listed = source.list();
     check(source.names(0).size() == listed.size());
+    std::set<std::string> seen;
     for (const vortlen::SourceEntry& entry : listed) {
+        if (!seen.insert(entry.name).second) {  // opening the name opens the earlier file
+            check(!entry.problem.empty());
+            continue;
+        }
         const std::unique_ptr<vortlen::ByteSource> file = source.open(entry.name, 0);
         check(file != nullptr);
         std::uint64_t total = 0;

@@ -384,6 +384,26 @@ TEST(DiskSource, NamesThatCouldLeaveAFolderAreListedWithAProblem) {
     EXPECT_EQ(listed[1].problem, "its name is no file name");
 }
 
+// Two entries of one name: the name opens the first, so the second cannot be read by it.
+TEST(DiskSource, ALaterFileOfTheSameNameIsListedWithAProblem) {
+    const SectorMap disk = write_file_system(Dos::trsdos23, {Density::single, 1, 35},
+                                             {{"AB.TXT", {1, 2}}, {"CD.TXT", {3}}});
+    const DiskSource source(
+        changed_copy(disk, [](int cylinder, int, Sector& sector, std::vector<std::uint8_t>& bytes) {
+            if (cylinder == kDirectoryCylinder && sector.number == 3) {
+                std::memcpy(bytes.data() + 0x40 + 5, "AB      TXT", 11);  // CD/TXT's entry
+            }
+            return true;
+        }));
+    const auto listed = source.list();
+    ASSERT_EQ(listed.size(), 4u);
+    EXPECT_EQ(listed[1].name, "AB.TXT");
+    EXPECT_EQ(listed[1].problem, "");
+    EXPECT_EQ(listed[3].name, "AB.TXT");
+    EXPECT_EQ(listed[3].problem, "an earlier file has the same name");
+    EXPECT_EQ(read_whole(*source.open("AB.TXT", 0)).bytes, (std::vector<std::uint8_t>{1, 2}));
+}
+
 // A file's bytes stay readable after the source is gone: they share its sectors.
 TEST(DiskSource, AnOpenFileOutlivesItsSource) {
     std::unique_ptr<ByteSource> file;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <set>
 
 namespace vortlen::disk {
 
@@ -84,8 +85,12 @@ std::unique_ptr<ByteSource> DiskSource::open(const std::string& name, int) const
 std::vector<SourceEntry> DiskSource::list() const {
     std::vector<SourceEntry> entries;
     entries.reserve(files_.size());
+    std::set<std::string> seen;
     for (const DirectoryFile& file : files_) {
-        std::string problem = file_sectors(*map_, layout_, file).problem;
+        // Opening a name opens the first file of that name: a later one cannot be read by it.
+        const bool named_before = !seen.insert(file.name).second;
+        std::string problem = named_before ? "an earlier file has the same name"
+                                           : file_sectors(*map_, layout_, file).problem;
         if (problem.empty() && is_no_file_name(file.name)) problem = "its name is no file name";
         entries.push_back(SourceEntry{file.name, file.size, std::move(problem)});
     }
