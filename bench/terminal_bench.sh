@@ -1,19 +1,27 @@
 #!/usr/bin/env bash
-# The interactive program measured over a pseudo-terminal of 80 x 24 (no tmux): the bytes it
-# writes for the title screen, an index page and a page flip, each beside the UTF-8 size of the
-# text shown; the time from the start to the complete title screen; the time from the key to the
+# The interactive program measured over a pseudo-terminal of 80 x 24 (no tmux), beside `less` on
+# the same pseudo-terminal as the anchor: the bytes it writes for the title screen, an index page
+# and a page flip, each beside the UTF-8 size of the text shown; the bytes of an article's page
+# flip beside the fewest bytes that change those cells (tools/screen_change_bytes.cpp); the time
+# from the start to the complete title screen; from the key to the complete next page of an
+# article and of the index, beside `less` turning a page of the same text; from the key to the
 # complete screen of a 1000-record picture; the processor time over 2 seconds of waiting for a
-# key; the peak memory. Called by `make bench` as `bash bench/terminal_bench.sh BUILD_DIR`.
+# key; the peak memory. Every time is the median of at least 5 runs, shown with the smallest and
+# the largest. A missed target is marked MISSED and makes the script end with status 1.
+# Called by `make bench` as `bash bench/terminal_bench.sh BUILD_DIR`.
 set -euo pipefail
 
 BUILD_DIR=$(cd "${1:?usage: terminal_bench.sh BUILD_DIR}" && pwd)
 probe=$BUILD_DIR/pty_probe
 vortlen=$BUILD_DIR/vortlen
 shot=$BUILD_DIR/vortlen-shot
-for program in "$probe" "$vortlen" "$shot"; do
+change_bytes=$BUILD_DIR/screen_change_bytes
+for program in "$probe" "$vortlen" "$shot" "$change_bytes"; do
     [ -x "$program" ] || { echo "terminal_bench: $program has not been built" >&2; exit 1; }
 done
+less=$(command -v less) || { echo "terminal_bench: less is not installed" >&2; exit 1; }
 RUNS=5
+FLIPS=4  # page flips measured in each run
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -34,7 +42,15 @@ mkdir -p "$issue"
         fi
     done
 } >"$issue/INDEX.DOC"
-printf 'The news.\r\n' >"$issue/NEWS.TXT"
+# The news: an article of eight pages, lines of words 30 to 78 characters long; the same text
+# with LF line ends is what `less` pages through.
+words=(the program listing BASIC memory disk screen of and a TRS-80 Level II type RUN to print)
+for ((n = 0; n < 160; n++)); do
+    line=
+    for ((w = n; ${#line} < 30 + n * 37 % 49; w += 7)); do line+="${words[w % ${#words[@]}]} "; done
+    printf '%s\r\n' "${line:0:30 + n * 37 % 49}"
+done >"$issue/NEWS.TXT"
+tr -d '\r' <"$issue/NEWS.TXT" >"$work/news.txt"
 # 1600 rows of 80 bytes (1000 records of 128): rows of eight different bytes, changing row by row.
 seed=12345
 for ((row = 0; row < 1600; row++)); do
@@ -54,38 +70,94 @@ flip_text=$(text_bytes 'xn')
 field() {  # field STEP NAME: the value of NAME= on the line of STEP
     awk -v step="$1" -v name="$2" '$1 == step { for (i = 2; i <= NF; i++) { split($i, kv, "="); if (kv[1] == name) print kv[2] } }'
 }
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-steps=(start= index=x flip=n back=p question=s2 'picture=\r')
-"$probe" --dir "$issue" --program "$vortlen" "${steps[@]}" idle=2000 memory 'end=xq' >"$work/run1"
-for ((run = 2; run <= RUNS; run++)); do
-    "$probe" --dir "$issue" --program "$vortlen" "${steps[@]}" 'end=xq' >"$work/run$run"
+# The keys of a run: the title, the index and its pages, the picture, then the news and its pages.
+steps=(start= index=x flip=n back=p question=s2 'picture=\r' leave=' ' 'article=s1\r')
+for ((k = 1; k <= FLIPS; k++)); do steps+=("page$k= "); done
+less_steps=(start=)
+for ((k = 1; k <= FLIPS; k++)); do less_steps+=("page$k= "); done
+for ((run = 1; run <= RUNS; run++)); do
+    extra=()
+    ((run == 1)) && extra=(idle=2000 memory)
+    "$probe" --dir "$issue" --program "$vortlen" "${steps[@]}" "${extra[@]}" 'end=qq' >"$work/run$run"
+    grep -q '^end status=0$' "$work/run$run" ||
+        { cat "$work/run$run"; echo "terminal_bench: the program did not end with status 0" >&2; exit 1; }
+    # less keeps no history file and takes no options from the environment here.
+    LESSHISTFILE=- LESS= LESSOPEN= LESSCLOSE= "$probe" --dir "$work" --program "$less" \
+        --arg news.txt "${less_steps[@]}" 'end=q' >"$work/less$run"
 done
-grep -q '^end status=0$' "$work/run1" || { cat "$work/run1"; echo "terminal_bench: the program did not end with status 0" >&2; exit 1; }
 
-times_ms() { for ((run = 1; run <= RUNS; run++)); do field "$1" ms <"$work/run$run"; done | median; }
+# Every value of NAME on the lines of the STEPs, in the output files of all runs of PROGRAM.
+values() {  # values PROGRAM NAME STEP...
+    local program=$1 name=$2 step run
+    shift 2
+    for step in "$@"; do
+        for ((run = 1; run <= RUNS; run++)); do field "$step" "$name" <"$work/$program$run"; done
+    done
+}
+page_steps=()
+for ((k = 1; k <= FLIPS; k++)); do page_steps+=("page$k"); done
+# "median min max count" of the numbers on standard input
+spread() { sort -n | awk '{ v[NR] = $1 } END { printf "%s %s %s %d\n", v[int((NR + 1) / 2)], v[1], v[NR], NR }'; }
+
+read -r title_ms title_min title_max title_n < <(values run ms start | spread)
+read -r picture_ms picture_min picture_max picture_n < <(values run ms picture | spread)
+read -r index_flip_ms index_flip_min index_flip_max index_flip_n < <(values run ms flip | spread)
+read -r article_ms article_min article_max article_n < <(values run ms "${page_steps[@]}" | spread)
+read -r less_ms less_min less_max less_n < <(values less ms "${page_steps[@]}" | spread)
 title_bytes=$(field start bytes <"$work/run1")
 index_bytes=$(field index bytes <"$work/run1")
 flip_bytes=$(field flip bytes <"$work/run1")
 picture_bytes=$(field picture bytes <"$work/run1")
-title_ms=$(times_ms start)
-picture_ms=$(times_ms picture)
+article_flip_bytes=$(field page1 bytes <"$work/run1")
 idle_percent=$(field idle percent <"$work/run1")
 idle_cpu_ms=$(field idle cpu_ms <"$work/run1")
 hwm_kb=$(field memory vmhwm_kb <"$work/run1")
 
-verdict() { if awk -v v="$1" -v t="$2" 'BEGIN { exit !(v <= t) }'; then echo "met"; else echo "MISSED"; fi; }
+# The fewest bytes for the article's first flip: from its first page to its second, as shown on
+# 24 rows.
+"$shot" --dir "$issue" --keys 'xs1\r' --text "$work/page1.txt"
+"$shot" --dir "$issue" --keys 'xs1\r ' --text "$work/page2.txt"
+article_flip_least=$("$change_bytes" "$work/page1.txt" "$work/page2.txt" 24)
+
+# judge VAR VALUE TARGET: VAR becomes "met" or "MISSED"; a miss makes the script fail at the end.
+missed=0
+judge() {
+    if awk -v v="$2" -v t="$3" 'BEGIN { exit !(v <= t) }'; then
+        printf -v "$1" met
+    else
+        printf -v "$1" MISSED
+        missed=1
+    fi
+}
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 flip_ratio=$(ratio "$flip_bytes" "$flip_text")
+article_bytes_ratio=$(ratio "$article_flip_bytes" "$article_flip_least")
+article_time_ratio=$(ratio "$article_ms" "$less_ms")
+index_time_ratio=$(ratio "$index_flip_ms" "$less_ms")
 hwm_mb=$(awk -v kb="$hwm_kb" 'BEGIN { printf "%.1f", kb / 1024 }')
+judge flip_verdict "$flip_ratio" 1.2
+judge article_bytes_verdict "$article_bytes_ratio" 1.1
+judge title_verdict "$title_ms" 20
+judge article_time_verdict "$article_time_ratio" 1.5
+judge index_time_verdict "$index_time_ratio" 1.5
+judge picture_verdict "$picture_ms" 50
+judge idle_verdict "$idle_percent" 1
+judge memory_verdict "$hwm_mb" 8
+range() { echo "median of $4, $2 - $3"; }
 
 echo
-echo "terminal host over a pseudo-terminal (80 x 24, TERM=xterm-256color; times: median of $RUNS runs)"
+echo "terminal host over a pseudo-terminal (80 x 24, TERM=xterm-256color), beside less on the same"
 printf '  %-28s %7s bytes  text %5s bytes  %5sx\n' "title screen" "$title_bytes" "$title_text" "$(ratio "$title_bytes" "$title_text")"
 printf '  %-28s %7s bytes  text %5s bytes  %5sx\n' "index page" "$index_bytes" "$index_text" "$(ratio "$index_bytes" "$index_text")"
-printf '  %-28s %7s bytes  text %5s bytes  %5sx  (target 1.2x: %s)\n' "flip to the next index page" "$flip_bytes" "$flip_text" "$flip_ratio" "$(verdict "$flip_ratio" 1.2)"
+printf '  %-28s %7s bytes  text %5s bytes  %5sx  (target 1.2x: %s)\n' "flip to the next index page" "$flip_bytes" "$flip_text" "$flip_ratio" "$flip_verdict"
+printf '  %-28s %7s bytes  least %4s bytes  %5sx  (target 1.1x: %s)\n' "flip to the next article page" "$article_flip_bytes" "$article_flip_least" "$article_bytes_ratio" "$article_bytes_verdict"
 printf '  %-28s %7s bytes\n' "picture, 1000 records" "$picture_bytes"
-printf '  %-28s %7s ms     (target 20 ms: %s)\n' "start to complete title" "$title_ms" "$(verdict "$title_ms" 20)"
-printf '  %-28s %7s ms     (target 50 ms: %s)\n' "key to complete picture" "$picture_ms" "$(verdict "$picture_ms" 50)"
-printf '  %-28s %7s %%      (%s ms of processor time in 2 s; target 1 %%: %s)\n' "idle, waiting for a key" "$idle_percent" "$idle_cpu_ms" "$(verdict "$idle_percent" 1)"
-printf '  %-28s %7s MB     (target 8 MB: %s)\n' "peak memory (VmHWM)" "$hwm_mb" "$(verdict "$hwm_mb" 8)"
+printf '  %-28s %7s ms  (%s; target 20 ms: %s)\n' "start to complete title" "$title_ms" "$(range $title_ms $title_min $title_max $title_n)" "$title_verdict"
+printf '  %-28s %7s ms  (%s)\n' "less: key to its next page" "$less_ms" "$(range $less_ms $less_min $less_max $less_n)"
+printf '  %-28s %7s ms  (%s; %sx less, target 1.5x: %s)\n' "key to next article page" "$article_ms" "$(range $article_ms $article_min $article_max $article_n)" "$article_time_ratio" "$article_time_verdict"
+printf '  %-28s %7s ms  (%s; %sx less, target 1.5x: %s)\n' "key to next index page" "$index_flip_ms" "$(range $index_flip_ms $index_flip_min $index_flip_max $index_flip_n)" "$index_time_ratio" "$index_time_verdict"
+printf '  %-28s %7s ms  (%s; target 50 ms: %s)\n' "key to complete picture" "$picture_ms" "$(range $picture_ms $picture_min $picture_max $picture_n)" "$picture_verdict"
+printf '  %-28s %7s %%   (%s ms of processor time in 2 s; target 1 %%: %s)\n' "idle, waiting for a key" "$idle_percent" "$idle_cpu_ms" "$idle_verdict"
+printf '  %-28s %7s MB  (target 8 MB: %s)\n' "peak memory (VmHWM)" "$hwm_mb" "$memory_verdict"
+exit "$missed"

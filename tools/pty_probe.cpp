@@ -3,8 +3,11 @@
 // terminal has been quiet for a while; it reports the bytes the program wrote and the time from
 // the keys (or from the start) to the last byte, that is to the complete screen.
 //
-//   pty_probe --dir DIR --program PROGRAM [--term TERM] [--quiet-ms MS] STEP...
+//   pty_probe --dir DIR --program PROGRAM [--arg ARG]... [--term TERM] [--quiet-ms MS]
+//             [--log FILE] STEP...
 //
+// --arg gives the program an argument (one --arg each); --log writes every byte the program
+// sent into FILE.
 // STEP is one of
 //   NAME=KEYS   type KEYS (escapes: \r \e \\ \xHH) and measure; the first step may have no keys,
 //               which measures the start
@@ -41,6 +44,8 @@ double ms_between(Clock::time_point from, Clock::time_point to) {
 struct Options {
     std::string dir;
     std::string program;
+    std::vector<std::string> args;
+    std::string log;
     std::string term = "xterm-256color";
     int quiet_ms = 250;
     std::vector<std::string> steps;
@@ -49,7 +54,7 @@ struct Options {
 [[noreturn]] void usage(const char* message) {
     std::fprintf(stderr,
                  "pty_probe: %s\nusage: pty_probe --dir DIR --program PROGRAM "
-                 "[--term TERM] [--quiet-ms MS] STEP...\n",
+                 "[--arg ARG]... [--term TERM] [--quiet-ms MS] [--log FILE] STEP...\n",
                  message);
     std::exit(2);
 }
@@ -63,6 +68,10 @@ Options parse_options(int argc, char** argv) {
             options.dir = argv[++i];
         else if (arg == "--program" && has_value)
             options.program = argv[++i];
+        else if (arg == "--arg" && has_value)
+            options.args.push_back(argv[++i]);
+        else if (arg == "--log" && has_value)
+            options.log = argv[++i];
         else if (arg == "--term" && has_value)
             options.term = argv[++i];
         else if (arg == "--quiet-ms" && has_value)
@@ -101,6 +110,7 @@ std::string unescape_keys(const std::string& text) {
 struct Child {
     pid_t pid = -1;
     int master_fd = -1;
+    std::FILE* log = nullptr;  // where every byte read goes too, if anywhere
 };
 
 Child start_child(const Options& options) {
@@ -120,7 +130,10 @@ Child start_child(const Options& options) {
         // With a graphical display at hand the program would open a window instead.
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
-        execl(options.program.c_str(), options.program.c_str(), static_cast<char*>(nullptr));
+        std::vector<char*> argv{const_cast<char*>(options.program.c_str())};
+        for (const std::string& arg : options.args) argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        execv(options.program.c_str(), argv.data());
         _exit(127);
     }
     return child;
@@ -133,7 +146,8 @@ struct Burst {
 };
 
 // Reads until nothing has come for quiet_ms.
-Burst read_until_quiet(int master_fd, int quiet_ms) {
+Burst read_until_quiet(const Child& child, int quiet_ms) {
+    const int master_fd = child.master_fd;
     Burst burst;
     char buffer[65536];
     for (;;) {
@@ -147,6 +161,7 @@ Burst read_until_quiet(int master_fd, int quiet_ms) {
             return burst;
         }
         burst.bytes += static_cast<std::size_t>(count);
+        if (child.log != nullptr) std::fwrite(buffer, 1, static_cast<std::size_t>(count), child.log);
         burst.last_byte = Clock::now();
     }
 }
@@ -196,7 +211,7 @@ std::string peak_memory_kb(pid_t pid) {
 void measure_keys(const Child& child, const std::string& name, const std::string& keys,
                   Clock::time_point since, int quiet_ms) {
     type_keys(child.master_fd, keys);
-    const Burst burst = read_until_quiet(child.master_fd, quiet_ms);
+    const Burst burst = read_until_quiet(child, quiet_ms);
     const double ms = burst.bytes == 0 ? 0.0 : ms_between(since, burst.last_byte);
     std::printf("%s bytes=%zu ms=%.2f\n", name.c_str(), burst.bytes, ms);
 }
@@ -204,7 +219,7 @@ void measure_keys(const Child& child, const std::string& name, const std::string
 void measure_idle(const Child& child, int idle_ms) {
     const double before_ms = cpu_ms(child.pid);
     const Clock::time_point start = Clock::now();
-    const Burst burst = read_until_quiet(child.master_fd, idle_ms);
+    const Burst burst = read_until_quiet(child, idle_ms);
     const double wall_ms = ms_between(start, Clock::now());
     const double used_ms = cpu_ms(child.pid) - before_ms;
     std::printf("idle cpu_ms=%.3f wall_ms=%.0f percent=%.3f bytes=%zu\n", used_ms, wall_ms,
@@ -216,7 +231,7 @@ void finish(const Child& child, const std::string& keys) {
     type_keys(child.master_fd, keys);
     Burst burst;
     while (!burst.ended) {
-        burst = read_until_quiet(child.master_fd, 1000);
+        burst = read_until_quiet(child, 1000);
         if (!burst.ended && burst.bytes == 0) break;  // no more output, yet still open
     }
     int status = 0;
@@ -249,12 +264,16 @@ bool run_step(const Child& child, const std::string& step, Clock::time_point sta
 int main(int argc, char** argv) {
     const Options options = parse_options(argc, argv);
     const Clock::time_point start = Clock::now();
-    const Child child = start_child(options);
+    Child child = start_child(options);
+    if (!options.log.empty() && (child.log = std::fopen(options.log.c_str(), "wb")) == nullptr) {
+        std::perror("pty_probe: --log");
+    }
     bool running = true;
     for (const std::string& step : options.steps) {
         if (running) running = run_step(child, step, start, options.quiet_ms);
     }
     std::fflush(stdout);
+    if (child.log != nullptr) std::fclose(child.log);
     if (running) {
         kill(child.pid, SIGTERM);
         waitpid(child.pid, nullptr, 0);

@@ -20,8 +20,6 @@ namespace vortlen {
 
 namespace {
 
-constexpr short kWhiteOnBlack = 1;  // the one colour pair
-
 bool locale_is_utf8() {
     const std::string_view codeset = nl_langinfo(CODESET);
     return codeset == "UTF-8" || codeset == "utf-8" || codeset == "UTF8" || codeset == "utf8";
@@ -47,6 +45,11 @@ TerminalDisplay::TerminalDisplay(const TerminalOptions& options) : options_(opti
                                   "\" is not known or cannot move the cursor (set TERM to the "
                                   "terminal's type, such as xterm-256color)");
     }
+    // Until the session has been suspended and resumed once, curses sends its output off at every
+    // cursor move, a system call each; suspended at once, before any mode of ours is set, the
+    // terminal stays in the user's own modes meanwhile.
+    endwin();
+    doupdate();
     // Keys come as they are typed, unechoed and unchanged (Enter as 13, Ctrl-C as 3: the host
     // decodes them itself); curses only draws.
     raw();
@@ -59,9 +62,10 @@ TerminalDisplay::TerminalDisplay(const TerminalOptions& options) : options_(opti
     curs_set(0);
     leaveok(stdscr, TRUE);  // the cursor is hidden, so never spend bytes moving it back
     if (has_colors()) {
+        // White on black as the colours of pair 0 itself: the blanks curses clears the screen
+        // with are then the very blanks of the screen, and a cleared row needs nothing more.
         start_color();
-        init_pair(kWhiteOnBlack, white(), COLOR_BLACK);
-        wbkgdset(stdscr, static_cast<chtype>(COLOR_PAIR(kWhiteOnBlack)) | ' ');
+        assume_default_colors(white(), COLOR_BLACK);
     }
     werase(stdscr);
     if (options.display != DisplayMode::text) probe_graphics(options.display);
@@ -124,7 +128,7 @@ void TerminalDisplay::draw_cell(int row, int column, CellChar cell) {
     const wchar_t text[2] = {ch, L'\0'};
     cchar_t out{};
     const attr_t attributes = cell.inverse ? A_REVERSE : A_NORMAL;
-    setcchar(&out, text, attributes, has_colors() ? kWhiteOnBlack : 0, nullptr);
+    setcchar(&out, text, attributes, 0, nullptr);
     // In the terminal's last cell curses reports that it could not move on; the cell is drawn.
     mvwadd_wch(stdscr, row - 1, column - 1, &out);
 }
