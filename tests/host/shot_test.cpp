@@ -19,7 +19,10 @@
 #include "app/shot/shot_options.h"
 #include "app/shot/usage_error.h"
 #include "support/temp_directory.h"
+#include "console/console.h"
 #include "host/cells/cells.h"
+#include "host/headless/headless_host.h"
+#include "reader/reader.h"
 #include "source/directory_source.h"
 
 namespace vortlen {
@@ -264,6 +267,33 @@ std::string text_row(const Bitmap& screen, int row) {
     std::size_t start = 0;
     for (int r = 1; r < row; ++r) start = text.find('\n', start) + 1;
     return text.substr(start, text.find('\n', start) - start);
+}
+
+TEST(HeadlessHost, KeepingTheLastFrameKeepsOneWhateverIsPresented) {
+    HeadlessHost host({}, HeadlessHost::Frames::kLast);
+    Bitmap screen;
+    for (std::uint8_t n = 1; n <= 5; ++n) {
+        screen.bytes[n] = n;
+        host.present(screen);
+    }
+    ASSERT_EQ(host.frames().size(), 1u);
+    EXPECT_EQ(host.frames().back(), screen);
+}
+
+// Every N is a wait that presents a screen; a run keeps one frame however many come.
+TEST(HeadlessRun, ManyKeysTypedAheadKeepOneFrameAndEndOnTheSameScreen) {
+    constexpr std::size_t kKeys = 20000;
+    const DirectorySource issue(VORTLEN_SOURCE_DIR "/samples/issue");
+    std::vector<Key> keys(kKeys, ch('N'));
+    keys.front() = ch(' ');
+    HeadlessHost host(keys, HeadlessHost::Frames::kLast);
+    EXPECT_THROW(run_program(host, issue, run_reader, stderr), KeysExhausted);
+    EXPECT_EQ(host.frames().size(), 1u);
+    const ShotResult many = run_reader_headless(issue, keys, stderr);
+    const ShotResult two = run_reader_headless(issue, {ch(' '), ch('N')}, stderr);
+    EXPECT_EQ(many.end, RunEnd::kWaiting);
+    EXPECT_EQ(many.screen, two.screen);
+    EXPECT_EQ(many.screen, host.frames().back());
 }
 
 TEST(HeadlessRun, StopsAtTheWaitWithNoKeyLeft) {

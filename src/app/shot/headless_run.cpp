@@ -9,7 +9,8 @@
 namespace vortlen {
 
 ShotResult run_reader_headless(const IssueSource& issue, std::vector<Key> keys, std::FILE* report) {
-    HeadlessHost host(std::move(keys));
+    // Only the last frame is ever written: keeping every one would grow with the keys.
+    HeadlessHost host(std::move(keys), HeadlessHost::Frames::kLast);
     try {
         const int status = run_program(host, issue, run_reader, report);
         // run_program has the host restore the display exactly once, so the screen is there.

@@ -2,7 +2,16 @@
 
 namespace vortlen {
 
-HeadlessHost::HeadlessHost(std::vector<Key> keys) : keys_(keys.begin(), keys.end()) {}
+HeadlessHost::HeadlessHost(std::vector<Key> keys, Frames kept)
+    : keys_(keys.begin(), keys.end()), kept_(kept) {}
+
+void HeadlessHost::present(const Bitmap& screen) {
+    if (kept_ == Frames::kLast && !frames_.empty()) {
+        frames_.back() = screen;
+        return;
+    }
+    frames_.push_back(screen);
+}
 
 void HeadlessHost::type(std::string_view characters) {
     for (char c : characters) keys_.push_back(Key::character(static_cast<std::uint8_t>(c)));

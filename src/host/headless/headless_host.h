@@ -1,5 +1,6 @@
-// The headless host: keys typed ahead from a list, every presented frame kept, tones counted.
-// It runs the very same reader as the terminal and the window (tests, vortlen-shot).
+// The headless host: keys typed ahead from a list, the presented frames kept (every one, or only
+// the last), tones counted. It runs the very same reader as the terminal and the window (tests,
+// vortlen-shot).
 #pragma once
 
 #include <deque>
@@ -16,14 +17,18 @@ struct KeysExhausted {};
 
 class HeadlessHost : public Host {
 public:
+    // Which presented frames stay: every one (tests look at them all), or only the last, so that
+    // memory stays the same whatever the number of keys (vortlen-shot).
+    enum class Frames { kEvery, kLast };
+
     HeadlessHost() = default;
-    explicit HeadlessHost(std::vector<Key> keys);
+    explicit HeadlessHost(std::vector<Key> keys, Frames kept = Frames::kEvery);
 
     void type(Key key) { keys_.push_back(key); }
     // Each byte one key with that character code.
     void type(std::string_view characters);
 
-    void present(const Bitmap& screen) override { frames_.push_back(screen); }
+    void present(const Bitmap& screen) override;
     std::optional<Key> poll(const Bitmap& screen) override;
     Key wait(const Bitmap& screen) override;
     void tone() override { ++tones_; }
@@ -38,6 +43,7 @@ public:
 
 private:
     std::deque<Key> keys_;
+    Frames kept_ = Frames::kEvery;
     std::vector<Bitmap> frames_;
     int tones_ = 0;
     std::optional<Bitmap> restored_screen_;
