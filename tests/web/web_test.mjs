@@ -2,8 +2,10 @@
 // pages, every page of every article, the picture, a wrong number and a fatal error, the page's
 // screen (window.vortlen.screen()), the canvas's pixels and the text for screen readers are
 // vortlen-shot's --pbm and --text for the same keys, typed on the page's keyboard; the canvas
-// is drawn at the window's crisp scale; an issue opens from a ZIP and a disk image served
-// beside the page; damaged and unsafe archives are refused with a message.
+// is drawn at the window's crisp scale; an issue opens from a folder, a ZIP (of the issue's
+// folder, or of a disk image) and a disk image, picked, dropped or served beside the page;
+// damaged and unsafe archives are refused with a message; the bell sounds, "Copy text" copies,
+// the focus can leave the screen and come back.
 //   node web_test.mjs BUILD_DIR SOURCE_DIR SITE_DIR
 import { execFileSync } from 'node:child_process';
 import {
@@ -42,7 +44,11 @@ import sys, zipfile, os
 issue, out = sys.argv[1], sys.argv[2]
 with zipfile.ZipFile(os.path.join(out, 'made.zip'), 'w', zipfile.ZIP_DEFLATED) as z:
     for name in sorted(os.listdir(issue)):
-        z.write(os.path.join(issue, name), name)
+        z.write(os.path.join(issue, name), 'issue12/' + name)
+dsk = os.path.join(os.path.dirname(issue), 'issue12.dsk')
+if os.path.exists(dsk):
+    with zipfile.ZipFile(os.path.join(out, 'image.zip'), 'w', zipfile.ZIP_DEFLATED) as z:
+        z.write(dsk, 'issue12.dsk')
 with zipfile.ZipFile(os.path.join(out, 'escape.zip'), 'w') as z:
     z.writestr('../INDEX.DOC', 'Outside\\r')
 data = bytearray(open(os.path.join(out, 'made.zip'), 'rb').read())
@@ -260,6 +266,8 @@ async function dropOn(page, path) {
 
 // --- The start page's picker and drop zone ----------------------------------------------------
 for (const [what, input, path] of [
+  ['a folder picked', '#pick-folder', issue],
+  ['a folder dropped', null, issue],
   ['a disk image picked', '#pick-file', join(source, 'samples', 'issue12.dsk')],
   ['a disk image dropped', null, join(source, 'samples', 'issue12.dsk')],
   ['a ZIP dropped', null, join(source, 'samples', 'issue12.zip')]]) {
@@ -278,7 +286,7 @@ for (const [what, input, path] of [
 }
 
 // --- Issues served beside the page ----------------------------------------------------------
-for (const name of ['made.zip', 'issue12.zip', 'issue12.dsk']) {
+for (const name of ['made.zip', 'issue12.zip', 'issue12.dsk', 'image.zip']) {
   if (!existsSync(join(served, name))) continue;
   const page = await newPage(`index.html?issue=${name}`);
   await page.waitForFunction(() => window.vortlen.status() !== 'idle', { timeout: 20000 });
@@ -289,6 +297,7 @@ for (const name of ['made.zip', 'issue12.zip', 'issue12.dsk']) {
 }
 
 for (const [name, message] of [['damaged.zip', 'INDEX.DOC is damaged (CRC error)'],
+  ['escape.zip', 'member ../INDEX.DOC: name leads outside the archive'],
   ['missing.zip', 'cannot fetch missing.zip: 404']]) {
   const page = await browser.newPage();
   await page.goto(`${server.url}index.html?issue=${name}`, { waitUntil: 'load' });
