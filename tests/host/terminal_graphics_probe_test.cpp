@@ -152,7 +152,7 @@ TEST(GraphicsProbe, AsksTheDeviceAttributesLast) {
 
 TEST(GraphicsProbe, PixelAreaIsWholeCellsWithinTheSixelLimit) {
     const GraphicsChoice xterm = choose_graphics(parse_replies(kXtermVt340), {80, 24, {484, 316}});
-    EXPECT_EQ(pixel_area(xterm, 80, 24), (PixelSize{480, 312}));
+    EXPECT_EQ(pixel_area(xterm, 80, 24), (PixelSize{480, 299}));  // all rows but the last
     EXPECT_EQ(pixel_area(xterm, 400, 100), (PixelSize{1920, 1200}));
     const GraphicsChoice kitty = choose_graphics(parse_replies(kKitty), {71, 22, {639, 396}});
     EXPECT_EQ(pixel_area(kitty, 160, 60), (PixelSize{1440, 1080}));
@@ -160,9 +160,10 @@ TEST(GraphicsProbe, PixelAreaIsWholeCellsWithinTheSixelLimit) {
 
 TEST(GraphicsProbe, AutomaticShowsPixelsWhereThePictureFitsAtOneByTwo) {
     const GraphicsChoice xterm = choose_graphics(parse_replies(kXtermVt340), {80, 24, {484, 316}});
-    EXPECT_FALSE(automatic_shows_pixels(xterm, 80, 24));   // 480 x 312
-    EXPECT_FALSE(automatic_shows_pixels(xterm, 106, 31));  // 636 x 403
-    EXPECT_TRUE(automatic_shows_pixels(xterm, 107, 31));   // 642 x 403
+    EXPECT_FALSE(automatic_shows_pixels(xterm, 80, 24));   // 480 x 299
+    EXPECT_FALSE(automatic_shows_pixels(xterm, 106, 32));  // 636 x 403
+    EXPECT_FALSE(automatic_shows_pixels(xterm, 107, 31));  // 642 x 390
+    EXPECT_TRUE(automatic_shows_pixels(xterm, 107, 32));   // 642 x 403
     const GraphicsChoice kitty = choose_graphics(parse_replies(kKitty), {71, 22, {639, 396}});
     EXPECT_FALSE(automatic_shows_pixels(kitty, 71, 22));  // 639 x 396
     EXPECT_TRUE(automatic_shows_pixels(kitty, 80, 24));   // 720 x 432

@@ -105,15 +105,15 @@ TEST(PixelLayout, CrispScaleCentredInTheCells) {
     const PixelLayout kitty = kitty_layout();
     EXPECT_EQ(kitty.scale, (Scale{2, 5}));
     EXPECT_EQ(kitty.picture, (PixelRect{80, 40, 1280, 1000}));
-    // xterm at 216 x 78 cells of 6 x 13 (1296 x 1014), but its sixel images capped at 1000 x
-    // 1000: the largest crisp scale within the cap, centred in all of the cells.
+    // xterm at 216 x 78 cells of 6 x 13, the last row left out (1296 x 1001), but its sixel
+    // images capped at 1000 x 1000: the largest crisp scale within the cap, centred in the cells.
     GraphicsChoice xterm;
     xterm.graphics = Graphics::sixel;
     xterm.cell = {6, 13};
     xterm.sixel_limit = PixelSize{1000, 1000};
     const PixelLayout capped = layout_pixels(xterm, 216, 78);
     EXPECT_EQ(capped.scale, (Scale{1, 3}));
-    EXPECT_EQ(capped.picture, (PixelRect{328, 207, 640, 600}));
+    EXPECT_EQ(capped.picture, (PixelRect{328, 200, 640, 600}));
 }
 
 TEST(KittyImage, WholePicturePlacedAtItsCellAndOffset) {
@@ -126,15 +126,56 @@ TEST(KittyImage, WholePicturePlacedAtItsCellAndOffset) {
     EXPECT_EQ(command.payload, expected_rgb(bitmap, layout.scale, BitmapRect{}));
 }
 
-TEST(KittyImage, PartWrittenIntoTheImage) {
-    const Bitmap bitmap = sample_bitmap();
+// The frame changes of a part, each in one chunk, and the pixels they write, by image position.
+std::map<std::pair<int, int>, std::string> apply_kitty_parts(const std::string& bytes, int* count) {
+    std::map<std::pair<int, int>, std::string> pixels;
+    *count = 0;
+    for (std::size_t at = 0; at < bytes.size(); ++(*count)) {
+        EXPECT_EQ(bytes.compare(at, 3, "\x1b_G"), 0);
+        const std::size_t semicolon = bytes.find(';', at);
+        const std::size_t end = bytes.find("\x1b\\", at);
+        int x = 0, y = 0, s = 0, v = 0;
+        const std::string keys = bytes.substr(at + 3, semicolon - at - 3);
+        EXPECT_EQ(std::sscanf(keys.c_str(), "a=f,r=1,f=24,i=7001,x=%d,y=%d,s=%d,v=%d,o=z,q=2,m=0",
+                              &x, &y, &s, &v),
+                  4)
+            << keys;
+        EXPECT_LE(end - semicolon - 1, 4096u);
+        const std::string rgb =
+            inflated(base64_decoded(bytes.substr(semicolon + 1, end - semicolon - 1)),
+                     static_cast<std::size_t>(s * v * 3));
+        for (int j = 0; j < v; ++j) {
+            for (int i = 0; i < s; ++i) {
+                const std::size_t k = static_cast<std::size_t>((j * s + i) * 3);
+                EXPECT_TRUE(pixels.emplace(std::pair{x + i, y + j}, rgb.substr(k, 3)).second);
+            }
+        }
+        at = end + 2;
+    }
+    return pixels;
+}
+
+void expect_kitty_part(const Bitmap& bitmap, const BitmapRect& part, bool in_one) {
     const PixelLayout layout = kitty_layout();
-    const BitmapRect part{96, 8, 200, 16};
-    const auto [before, command] =
-        read_kitty(kitty_part(bitmap, layout, part), 104 * 2 * 8 * 5 * 3);
-    EXPECT_EQ(before, "");
-    EXPECT_EQ(command.keys, "a=f,r=1,f=24,i=7001,x=192,y=40,s=208,v=40,o=z,q=2,m=0");
-    EXPECT_EQ(command.payload, expected_rgb(bitmap, layout.scale, part));
+    int commands = 0;
+    const auto pixels = apply_kitty_parts(kitty_part(bitmap, layout, part), &commands);
+    EXPECT_EQ(commands == 1, in_one);
+    const Scale s = layout.scale;
+    ASSERT_EQ(pixels.size(),
+              static_cast<std::size_t>((part.x1 - part.x0) * s.x * (part.y1 - part.y0) * s.y));
+    int mismatches = 0;
+    for (const auto& [at, rgb] : pixels) {
+        const bool lit = bitmap.pixel(at.first / s.x, at.second / s.y);
+        mismatches += rgb != std::string(3, lit ? '\xff' : '\0');
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
+TEST(KittyImage, PartWrittenIntoTheImageInChunksOfTheirOwn) {
+    const Bitmap bitmap = sample_bitmap();
+    expect_kitty_part(bitmap, BitmapRect{96, 8, 200, 16}, true);
+    // The whole screen of strokes is far more than one chunk: strips, each its own change.
+    expect_kitty_part(bitmap, BitmapRect{}, false);
     EXPECT_EQ(kitty_delete(), "\x1b_Ga=d,d=I,i=7001,q=2\x1b\\");
 }
 
@@ -211,7 +252,7 @@ SixelImage read_sixel(const std::string& bytes) {
     return image;
 }
 
-// xterm at 216 x 78 cells of 6 x 13: the picture at 2 x 5, at 8, 7 in the text area.
+// xterm at 216 x 78 cells of 6 x 13: the picture at 2 x 5, at 8, 0 in the text area.
 PixelLayout sixel_layout() {
     GraphicsChoice choice;
     choice.graphics = Graphics::sixel;
@@ -255,7 +296,7 @@ void expect_sixel_shows(const Bitmap& bitmap, const PixelLayout& layout, const B
 TEST(SixelImage, WholePictureAtItsPlace) {
     const PixelLayout layout = sixel_layout();
     EXPECT_EQ(layout.scale, (Scale{2, 5}));
-    EXPECT_EQ(layout.picture, (PixelRect{8, 7, 1280, 1000}));
+    EXPECT_EQ(layout.picture, (PixelRect{8, 0, 1280, 1000}));
     expect_sixel_shows(sample_bitmap(), layout, BitmapRect{});
 }
 

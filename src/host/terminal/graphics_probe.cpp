@@ -167,8 +167,13 @@ GraphicsChoice choose_graphics(const TerminalReplies& replies, const TerminalFac
     return choice;
 }
 
+int picture_rows(const GraphicsChoice& choice, int rows) {
+    return choice.graphics == Graphics::sixel ? std::max(0, rows - 1) : rows;
+}
+
 PixelSize pixel_area(const GraphicsChoice& choice, int columns, int rows) {
-    PixelSize area{choice.cell.width_px * columns, choice.cell.height_px * rows};
+    PixelSize area{choice.cell.width_px * columns,
+                   choice.cell.height_px * picture_rows(choice, rows)};
     if (choice.sixel_limit) {
         area.width_px = std::min(area.width_px, choice.sixel_limit->width_px);
         area.height_px = std::min(area.height_px, choice.sixel_limit->height_px);

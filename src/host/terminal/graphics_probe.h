@@ -52,7 +52,11 @@ TerminalReplies parse_replies(std::string_view bytes);
 // from its replies.
 GraphicsChoice choose_graphics(const TerminalReplies& replies, const TerminalFacts& facts);
 
-// The pixel area the picture may use: every whole cell, within a sixel limit.
+// The rows of cells the picture may use. A sixel image is never drawn into the last row: after
+// an image the cursor goes below it, and an image on the last row would scroll the screen.
+int picture_rows(const GraphicsChoice& choice, int rows);
+
+// The pixel area the picture may use: whole cells of those rows, within a sixel limit.
 PixelSize pixel_area(const GraphicsChoice& choice, int columns, int rows);
 
 // Whether `automatic` shows pixels: the terminal has them, and room for the picture at least

@@ -14,6 +14,8 @@ namespace {
 
 // The protocol's limit for the data of one escape sequence.
 constexpr std::size_t kKittyChunkBytes = 4096;
+// What a strip of a large change is sized for, leaving room for one that packs less well.
+constexpr std::size_t kStripBytes = 3000;
 
 std::string cursor_to(int row, int column) {
     return "\x1b[" + std::to_string(row) + ';' + std::to_string(column) + 'H';
@@ -109,7 +111,8 @@ PixelLayout layout_pixels(const GraphicsChoice& choice, int columns, int rows) {
     layout.graphics = choice.graphics;
     layout.cell = choice.cell;
     layout.scale = choose_scale(pixel_area(choice, columns, rows));
-    const PixelSize cells{choice.cell.width_px * columns, choice.cell.height_px * rows};
+    const PixelSize cells{choice.cell.width_px * columns,
+                          choice.cell.height_px * picture_rows(choice, rows)};
     const PixelSize size = scaled_size(layout.scale);
     layout.picture = PixelRect{std::max(0, (cells.width_px - size.width_px) / 2),
                                std::max(0, (cells.height_px - size.height_px) / 2), size.width_px,
@@ -130,11 +133,33 @@ std::string kitty_picture(const Bitmap& bitmap, const PixelLayout& layout) {
 
 std::string kitty_part(const Bitmap& bitmap, const PixelLayout& layout, const BitmapRect& part) {
     const Scale s = layout.scale;
-    const std::string keys =
-        "a=f,r=1,f=24,i=" + std::to_string(kKittyImageId) + ",x=" + std::to_string(part.x0 * s.x) +
-        ",y=" + std::to_string(part.y0 * s.y) + ",s=" + std::to_string((part.x1 - part.x0) * s.x) +
-        ",v=" + std::to_string((part.y1 - part.y0) * s.y);
-    return kitty_command(keys, rgb_pixels(bitmap, s, part));
+    const std::string data = base64(zlib_compressed(rgb_pixels(bitmap, s, part)));
+    if (data.size() > kKittyChunkBytes) {
+        // Each change goes in one chunk: kitty 0.26 puts the later chunks of a frame change at
+        // the image's top left corner. A part too large is sent as strips, or halves of a row.
+        const int rows = part.y1 - part.y0;
+        const int strips = static_cast<int>(std::min<std::size_t>(
+            static_cast<std::size_t>(rows), (data.size() + kStripBytes - 1) / kStripBytes));
+        std::string out;
+        if (strips > 1) {
+            const int strip_rows = (rows + strips - 1) / strips;
+            for (int y = part.y0; y < part.y1; y += strip_rows) {
+                out +=
+                    kitty_part(bitmap, layout,
+                               BitmapRect{part.x0, y, part.x1, std::min(part.y1, y + strip_rows)});
+            }
+            return out;
+        }
+        if (part.x1 - part.x0 > 1) {
+            const int middle = (part.x0 + part.x1) / 2;
+            return kitty_part(bitmap, layout, BitmapRect{part.x0, part.y0, middle, part.y1}) +
+                   kitty_part(bitmap, layout, BitmapRect{middle, part.y0, part.x1, part.y1});
+        }
+    }
+    return "\x1b_Ga=f,r=1,f=24,i=" + std::to_string(kKittyImageId) +
+           ",x=" + std::to_string(part.x0 * s.x) + ",y=" + std::to_string(part.y0 * s.y) +
+           ",s=" + std::to_string((part.x1 - part.x0) * s.x) +
+           ",v=" + std::to_string((part.y1 - part.y0) * s.y) + ",o=z,q=2,m=0;" + data + "\x1b\\";
 }
 
 std::string kitty_delete() {

@@ -21,7 +21,8 @@ struct PixelLayout {
     PixelRect picture;  // in pixels of the text area
 };
 
-// The crisp scale that fits the pixel area (within a sixel limit), centred in the cells.
+// The crisp scale that fits the pixel area (within a sixel limit), centred in the cells of the
+// rows the picture may use.
 PixelLayout layout_pixels(const GraphicsChoice& choice, int columns, int rows);
 
 // A rectangle of the bitmap in bitmap pixels: columns x0 .. x1 - 1, rows y0 .. y1 - 1.
