@@ -17,7 +17,10 @@ wait_for_text '80 x 24'
 wait_for_text '60 x 20'
 # Keys typed while the request is shown are not acted on unseen: they are dropped, the quit key
 # too, and the same page comes back.
+pid=$(vortlen_pid) || fail "vortlen is not running in the pane"
+before=$(bytes_read "$pid")
 press n s 3 Enter q
+wait_for_bytes_read "$pid" "$before" 5
 tm resize-window -t "$PANE" -x 80 -y 24
 wait_for_screen "the first page, drawn again at 80 x 24" 'x' "$issue"
 press n

@@ -7,12 +7,6 @@ issue=$WORK/issue
 make_issue "$issue"
 start_shell
 
-vortlen_pid() {
-    local shell_pid
-    shell_pid=$(tm display -p -t "$PANE" '#{pane_pid}')
-    pgrep -P "$shell_pid" -x vortlen
-}
-
 # Ctrl-C at the title screen, and again while the number question waits.
 start_vortlen "$issue"
 wait_for_screen "the title screen" '' "$issue"

@@ -54,6 +54,27 @@ run_in_pane() {
 
 press() { tm send-keys -t "$PANE" "$@"; }
 
+# The process id of vortlen running in the pane's shell.
+vortlen_pid() {
+    local shell_pid
+    shell_pid=$(tm display -p -t "$PANE" '#{pane_pid}')
+    pgrep -P "$shell_pid" -x vortlen
+}
+
+# The bytes vortlen has read so far, from files and the terminal alike.
+bytes_read() { awk '$1 == "rchar:" { print $2 }' "/proc/$1/io"; }
+
+# Waits until vortlen (process PID) has read COUNT more bytes than BEFORE: keys sent by tmux are
+# then surely taken, and a resize that follows cannot overtake them.
+wait_for_bytes_read() {
+    local pid=$1 before=$2 count=$3 i
+    for ((i = 0; i < WAIT_TENTHS; i++)); do
+        (($(bytes_read "$pid") >= before + count)) && return 0
+        sleep 0.1
+    done
+    fail "vortlen did not read the $count bytes typed"
+}
+
 # The pane (or the pane given) as text, trailing blanks removed.
 capture() { tm capture-pane -p -t "${1:-$PANE}" | sed 's/ *$//'; }
 
