@@ -1,17 +1,14 @@
-// Opening the sample issue and reading its INDEX.DOC whole, from the ZIP archive that ships with
-// it (every member read and expanded into memory) beside the same from its directory.
+// Opening the sample issue as the program does (known by its content) and reading its INDEX.DOC
+// whole, as the reader starts: from the ZIP archive that ships with it (every member read and
+// expanded into memory) beside the same from its directory.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 
-#include "source/archive/archive_members.h"
-#include "source/directory_source.h"
-#include "source/memory_source.h"
+#include "source/open/open_issue.h"
 
 namespace vortlen {
 namespace {
@@ -19,9 +16,12 @@ namespace {
 const std::string kIssueDir = VORTLEN_SOURCE_DIR "/samples/issue";
 const std::string kIssueZip = VORTLEN_SOURCE_DIR "/samples/issue12.zip";
 
-// Reads `name` of `issue` to its end; the number of bytes read.
-std::size_t read_index(const IssueSource& issue) {
-    const std::unique_ptr<ByteSource> file = issue.open("INDEX.DOC", 0);
+// Opens the issue at `path`, looks its names through and reads INDEX.DOC to its end; the number
+// of bytes read.
+std::size_t open_and_read_index(const std::string& path) {
+    const std::unique_ptr<IssueSource> issue = open_issue(path);
+    benchmark::DoNotOptimize(issue->names(0));
+    const std::unique_ptr<ByteSource> file = issue->open("INDEX.DOC", 0);
     if (!file) return 0;
     std::array<std::uint8_t, 4096> buffer;
     std::size_t total = 0;
@@ -31,26 +31,18 @@ std::size_t read_index(const IssueSource& issue) {
     return total;
 }
 
-void BM_OpenIssueDirectory(benchmark::State& state) {
-    for (auto _ : state) {
-        const DirectorySource issue(kIssueDir);
-        benchmark::DoNotOptimize(read_index(issue));
+void open_issue_benchmark(benchmark::State& state, const std::string& path) {
+    if (open_and_read_index(path) == 0) {
+        state.SkipWithError("no INDEX.DOC in the sample issue");
+        return;
     }
+    for (auto _ : state) benchmark::DoNotOptimize(open_and_read_index(path));
 }
+
+void BM_OpenIssueDirectory(benchmark::State& state) { open_issue_benchmark(state, kIssueDir); }
 BENCHMARK(BM_OpenIssueDirectory);
 
-void BM_OpenIssueZip(benchmark::State& state) {
-    for (auto _ : state) {
-        const int fd = ::open(kIssueZip.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) {
-            state.SkipWithError("cannot open samples/issue12.zip");
-            return;
-        }
-        const MemoryIssueSource issue(read_archive_members(fd));
-        ::close(fd);
-        benchmark::DoNotOptimize(read_index(issue));
-    }
-}
+void BM_OpenIssueZip(benchmark::State& state) { open_issue_benchmark(state, kIssueZip); }
 BENCHMARK(BM_OpenIssueZip);
 
 }  // namespace
