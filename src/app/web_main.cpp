@@ -75,6 +75,11 @@ EMSCRIPTEN_KEEPALIVE int vortlen_run_files(char** names, std::uint8_t** data,
 EMSCRIPTEN_KEEPALIVE int vortlen_run_image(std::uint8_t* data, std::uint32_t size) {
     std::vector<std::uint8_t> image(data, data + size);
     std::free(data);
+    // The page gives here whatever one file is not a ZIP archive.
+    if (!vortlen::looks_like_disk_image(image)) {
+        std::fprintf(stderr, "vortlen: not a ZIP archive or a TRS-80 disk image\n");
+        return 1;
+    }
     std::unique_ptr<vortlen::IssueSource> issue;
     try {
         issue = vortlen::open_disk_image(std::move(image));

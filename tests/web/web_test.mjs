@@ -296,8 +296,9 @@ for (const name of ['made.zip', 'issue12.zip', 'issue12.dsk', 'image.zip']) {
   await page.close();
 }
 
-for (const [name, message] of [['damaged.zip', 'INDEX.DOC is damaged (CRC error)'],
-  ['escape.zip', 'member ../INDEX.DOC: name leads outside the archive'],
+for (const [name, message] of [['damaged.zip', 'vortlen: damaged.zip: INDEX.DOC is damaged (CRC error)'],
+  ['escape.zip', 'vortlen: escape.zip: member ../INDEX.DOC: name leads outside the archive'],
+  ['favicon.svg', 'vortlen: favicon.svg: not a ZIP archive or a TRS-80 disk image'],
   ['missing.zip', 'cannot fetch missing.zip: 404']]) {
   const page = await browser.newPage();
   await page.goto(`${server.url}index.html?issue=${name}`, { waitUntil: 'load' });

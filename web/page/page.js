@@ -174,6 +174,8 @@ const modulePromise = createVortlen({
   printErr: (line) => { reportLines.push(line); },
 });
 let program = null;
+// The name of the one file being opened (a ZIP or a disk image), for the messages about it.
+let openedName = '';
 
 // --- Layout: the crisp scale of the window's rule, centred on black -------------------------
 
@@ -316,7 +318,9 @@ function ended(exitStatus) {
     // A fatal error: the screen with its report stays, and the report's line below it.
     $('report').textContent = reportLines.join('\n');
   } else {
-    showStart(reportLines.join('\n'));
+    const named = (line) => (openedName && line.startsWith('vortlen: ')
+      ? `vortlen: ${openedName}: ${line.slice(9)}` : line);
+    showStart(reportLines.map(named).join('\n'));
   }
 }
 
@@ -329,13 +333,21 @@ function checkMemberSizes(files) {
   if (total > kMaxTotalBytes) throw new Error('vortlen: the files together are larger than 256 MiB');
 }
 
-// One file: a ZIP archive or a disk image, by its content.
-async function openSingle(bytes) {
+// One file: a ZIP archive or a disk image, by its content. `name` is the file's, for messages.
+async function openSingle(bytes, name) {
+  openedName = name;
+  const named = (message) => (name ? `vortlen: ${name}: ${message}` : `vortlen: ${message}`);
   if (looksLikeZip(bytes)) {
-    return startProgram({ members: await readZipMembers(bytes, kMaxMemberBytes, kMaxTotalBytes) });
+    let members;
+    try {
+      members = await readZipMembers(bytes, kMaxMemberBytes, kMaxTotalBytes);
+    } catch (error) {
+      throw new Error(named(error.message));
+    }
+    return startProgram({ members });
   }
   if (bytes.length > kMaxImageBytes) {
-    throw new Error('vortlen: not a ZIP archive, and too large for a disk image (over 16 MiB)');
+    throw new Error(named('not a ZIP archive, and too large for a disk image (over 16 MiB)'));
   }
   return startProgram({ image: bytes });
 }
@@ -345,7 +357,8 @@ async function open(files) {
     throw new Error('an issue is open already');
   }
   program = program || await modulePromise;
-  if (files instanceof Uint8Array) return openSingle(files);
+  if (files instanceof Uint8Array) return openSingle(files, '');
+  openedName = '';
   const members = Object.entries(files).map(([name, bytes]) => ({ name, bytes }));
   checkMemberSizes(members.map((m) => ({ name: m.name, size: m.bytes.length })));
   return startProgram({ members });
@@ -364,7 +377,13 @@ async function openFromPage(opening) {
 
 async function bytesOf(file) { return new Uint8Array(await file.arrayBuffer()); }
 
+async function openSingleFile(file) {
+  program = program || await modulePromise;
+  return openSingle(await bytesOf(file), file.name);
+}
+
 async function openFileList(list) {
+  openedName = '';
   checkMemberSizes(list.map(({ name, file }) => ({ name, size: file.size })));
   const members = [];
   for (const { name, file } of list) members.push({ name, bytes: await bytesOf(file) });
@@ -382,7 +401,7 @@ $('pick-folder').addEventListener('change', (event) => {
 $('pick-file').addEventListener('change', (event) => {
   const file = event.target.files[0];
   event.target.value = '';
-  if (file) openFromPage(async () => open(await bytesOf(file)));
+  if (file) openFromPage(async () => openSingleFile(file));
 });
 
 function entryFile(entry) { return new Promise((resolve, reject) => entry.file(resolve, reject)); }
@@ -414,9 +433,7 @@ drop.addEventListener('drop', (event) => {
   const entries = [...event.dataTransfer.items].map((item) => item.webkitGetAsEntry())
       .filter((entry) => entry !== null);
   openFromPage(async () => {
-    if (entries.length === 1 && entries[0].isFile) {
-      return open(await bytesOf(await entryFile(entries[0])));
-    }
+    if (entries.length === 1 && entries[0].isFile) return openSingleFile(await entryFile(entries[0]));
     const list = [];
     for (const entry of entries) {
       if (entry.isDirectory) {
@@ -470,7 +487,8 @@ if (issueUrl) {
     if (!response.ok) {
       throw new Error(`cannot fetch ${issueUrl}: ${response.status} ${response.statusText}`);
     }
-    return open(new Uint8Array(await response.arrayBuffer()));
+    program = program || await modulePromise;
+    return openSingle(new Uint8Array(await response.arrayBuffer()), issueUrl);
   });
 }
 
