@@ -178,12 +178,19 @@ private:
     DIR* stream_ = nullptr;
 };
 
-bool is_directory_entry(DIR* stream, const dirent& entry) {
-    if (entry.d_type == DT_DIR) return true;
-    if (entry.d_type != DT_UNKNOWN) return false;
+// What an entry is, as far as its listing says without following it.
+enum class EntryKind { kDirectory, kLink, kOther };
+
+EntryKind kind_of(DIR* stream, const dirent& entry) {
+    if (entry.d_type == DT_DIR) return EntryKind::kDirectory;
+    if (entry.d_type == DT_LNK) return EntryKind::kLink;
+    if (entry.d_type != DT_UNKNOWN) return EntryKind::kOther;
     struct stat status {};
-    if (fstatat(dirfd(stream), entry.d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) return false;
-    return S_ISDIR(status.st_mode);
+    if (fstatat(dirfd(stream), entry.d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
+        return EntryKind::kOther;
+    }
+    if (S_ISDIR(status.st_mode)) return EntryKind::kDirectory;
+    return S_ISLNK(status.st_mode) ? EntryKind::kLink : EntryKind::kOther;
 }
 
 }  // namespace
@@ -215,7 +222,9 @@ std::vector<std::string> DirectorySource::names(int location) const {
         }
         const std::string name(entry->d_name);
         if (name == "." || name == "..") continue;
-        if (is_directory_entry(stream.get(), *entry)) continue;
+        const EntryKind kind = kind_of(stream.get(), *entry);
+        if (kind == EntryKind::kDirectory) continue;
+        if (kind == EntryKind::kLink && !link_names_a_file(name)) continue;
         found.push_back(name);
     }
     std::sort(found.begin(), found.end());
@@ -261,6 +270,18 @@ std::unique_ptr<ByteSource> DirectorySource::open(const std::string& name, int l
     if (S_ISDIR(opened.st_mode)) return nullptr;
     if (!S_ISREG(opened.st_mode)) throw not_regular_file_error(location, name);
     return std::make_unique<FdSource>(file.release());
+}
+
+bool DirectorySource::link_names_a_file(const std::string& name) const {
+    int error = 0;
+    const UniqueFd place = beneath(name, O_PATH, error);
+    if (!place) {
+        // Missing, or outside the issue: as if there were no such entry. A loop, or a link that
+        // may not be followed, stays, so that opening it says what it is.
+        return error != ENOENT && error != ENOTDIR && error != EXDEV;
+    }
+    struct stat status {};
+    return fstat(place.get(), &status) != 0 || !S_ISDIR(status.st_mode);
 }
 
 std::vector<SourceEntry> DirectorySource::list() const {

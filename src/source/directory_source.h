@@ -34,8 +34,10 @@ public:
 
     Resolution resolution() const { return resolution_; }
 
-    // Every entry that is no directory (links and FIFOs too, so that opening one says what it
-    // is), in byte order. A directory that cannot be read throws the mapped FatalError.
+    // Every entry that is no directory, in byte order: FIFOs and the like too, so that opening one
+    // says what it is; links only where they name something inside the directory that is no
+    // directory (a link leading outside is as if it were not there). A directory that cannot be
+    // read throws the mapped FatalError.
     std::vector<std::string> names(int location) const override;
     // Opens `name` read-only if it is a regular file beneath the directory. nullptr where there
     // is no such file: missing, a directory, or a link that leads outside. Error 51 for what is
@@ -48,6 +50,9 @@ public:
 private:
     // Opens `name` beneath the directory with `flags`; empty with `error` set when it cannot.
     UniqueFd beneath(const std::string& name, int flags, int& error) const;
+    // True for a link `name` that leads to something beneath the directory other than a
+    // directory, or that cannot be followed for another reason (a loop).
+    bool link_names_a_file(const std::string& name) const;
 
     UniqueFd directory_;
     std::string path_;

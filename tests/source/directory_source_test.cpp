@@ -237,8 +237,10 @@ TEST(DirectorySource, NamesSkipDirectoriesAndTheListHoldsRegularFiles) {
     fs::create_directory(tree.issue() / "FOLDER");
     ASSERT_EQ(mkfifo((tree.issue() / "FIFO").c_str(), 0600), 0);
     const DirectorySource issue(tree.issue().string());
+    tree.link("LOOP", "LOOP");
+    tree.link("UP", "FOLDER");
     EXPECT_EQ(issue.names(kLocation), (std::vector<std::string>{"A.TXT", "FIFO", "INDEX.DOC",
-                                                                "NEWS.TXT", "OUT.TXT", "b.txt"}));
+                                                                "LOOP", "NEWS.TXT", "b.txt"}));
     std::vector<std::string> listed;
     for (const SourceEntry& entry : issue.list()) {
         listed.push_back(entry.name + "=" + std::to_string(entry.size));
@@ -246,6 +248,22 @@ TEST(DirectorySource, NamesSkipDirectoriesAndTheListHoldsRegularFiles) {
     }
     EXPECT_EQ(listed,
               (std::vector<std::string>{"A.TXT=2", "INDEX.DOC=0", "NEWS.TXT=10", "b.txt=2"}));
+}
+
+// A link that leads outside, or to a folder, is as if it were not there: the name finds the file
+// beside it that only differs in case.
+TEST(DirectorySource, ALinkThatNamesNoFileLeavesTheNameToAFileBesideIt) {
+    const IssueTree tree;
+    tree.link("OUT.TXT", "/etc/passwd");
+    tree.write("out.txt", "inside\r\n");
+    fs::create_directory(tree.issue() / "sub");
+    tree.link("INDEX.DOC", "sub");
+    tree.write("index.doc", "the index\r\n");
+    for (const Resolution resolution : {Resolution::kKernel, Resolution::kByHand}) {
+        const DirectorySource issue(tree.issue().string(), resolution);
+        EXPECT_EQ(open_as_text(issue, "OUT.TXT").first_line, "inside");
+        EXPECT_EQ(open_as_text(issue, "INDEX.DOC").first_line, "the index");
+    }
 }
 
 TEST(DirectorySource, ReadsThroughItsDescriptorWhereverTheDirectoryMoves) {
