@@ -201,3 +201,41 @@ pixel_tour() {
     expect_ended 0
     wait_for_picture_gone
 }
+
+# Waits until the terminal's cells show vortlen-shot's screen after KEYS, each block character
+# whole (no empty box or blank in its place), with the block style given.
+wait_for_cells() {
+    local what=$1 keys=$2 style=$3 result="" deadline=$((SECONDS + WAIT_SECONDS))
+    "$SHOT" --dir "$ISSUE" --keys "$keys" --pbm "$WORK/expected.pbm" || fail "vortlen-shot failed"
+    while ((SECONDS < deadline)); do
+        [ -e "$WORK/status" ] && fail "vortlen ended (status $(cat "$WORK/status")): $(cat "$WORK/err")"
+        if screenshot "$WORK/shot.png"; then
+            convert "$WORK/shot.png" -colorspace gray -depth 8 "$WORK/shot.pgm"
+            result=$("$BUILD_DIR/cell_coverage" "$WORK/expected.pbm" "$WORK/shot.pgm" \
+                "$CELL_W" "$CELL_H" "$style") && return 0
+        fi
+        sleep 0.1
+    done
+    fail "the terminal does not show $what whole, with $style blocks: $result"
+}
+
+# The tour in cells: the title, the index (its banner lines are blocks), the block-graphics
+# article and the picture.
+cell_tour() {
+    local style=$1
+    wait_for_cells "the title screen" '' "$style"
+    type_text ' '
+    wait_for_cells "the first index page" ' ' "$style"
+    type_text 's4'
+    press_key Return
+    wait_for_cells "the block-graphics article" ' s4\r' "$style"
+    type_text 'q'
+    wait_for_cells "the index after the article" ' s4\rq' "$style"
+    type_text 's6'
+    press_key Return
+    wait_for_cells "the picture" ' s4\rqs6\r' "$style"
+    type_text ' '
+    wait_for_cells "the index after the picture" ' ' "$style"
+    type_text 'q'
+    expect_ended 0
+}
