@@ -31,9 +31,10 @@ struct Choice {
 
 void PrintTo(const Choice& c, std::ostream* out) { *out << c.what; }
 
-class MembersMakeAnIssue : public ::testing::TestWithParam<Choice> {};
+// The issue made of an archive's members: its root or the one folder holding the index.
+class IndexFolder : public ::testing::TestWithParam<Choice> {};
 
-TEST_P(MembersMakeAnIssue, OfTheFolderThatHoldsTheIndex) {
+TEST_P(IndexFolder, Chosen) {
     std::vector<File> files;
     for (const std::string& name : GetParam().names) files.push_back({name, bytes_of(name)});
     const auto issue = issue_from_members(std::move(files));
@@ -50,19 +51,19 @@ TEST_P(MembersMakeAnIssue, OfTheFolderThatHoldsTheIndex) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Archive, MembersMakeAnIssue,
+    Members, IndexFolder,
     ::testing::Values(
         Choice{"RootIndex",
                {"INDEX.DOC", "NEWS.TXT", "OLD/INDEX.DOC", "OLD/A.TXT"},
                {"INDEX.DOC", "NEWS.TXT"}},
-        Choice{"RootIndexInLowerCase", {"news.txt", "index.doc"}, {"news.txt", "index.doc"}},
+        Choice{"RootIndexLowerCase", {"news.txt", "index.doc"}, {"news.txt", "index.doc"}},
         Choice{"OneFolder",
                {"README", "ISSUE12/INDEX.DOC", "ISSUE12/NEWS.TXT", "ISSUE12/X/Y"},
                {"INDEX.DOC", "NEWS.TXT"}},
         Choice{
             "DeepFolder", {"A/B/NEWS.TXT", "A/NOTE", "A/B/Index.Doc"}, {"NEWS.TXT", "Index.Doc"}},
         Choice{"NoIndexAnywhere", {"NEWS.TXT", "SUB/A.TXT"}, {"NEWS.TXT"}},
-        Choice{"DotsInsideANameAreFine", {"INDEX.DOC", "A..B"}, {"INDEX.DOC", "A..B"}}),
+        Choice{"DotsInAName", {"INDEX.DOC", "A..B"}, {"INDEX.DOC", "A..B"}}),
     [](const auto& choice) { return std::string(choice.param.what); });
 
 TEST(IssueFromMembers, AMemberThatWouldLieOutsideRefusesTheWholeArchive) {

@@ -46,16 +46,17 @@ std::vector<tools::ZipMember> sample_members(const std::string& folder) {
     return members;
 }
 
-struct Readable {
+struct ReadableCase {
     const char* what;
     std::function<fs::path(const TempDirectory&)> make;  // the issue's path
 };
 
-void PrintTo(const Readable& c, std::ostream* out) { *out << c.what; }
+void PrintTo(const ReadableCase& c, std::ostream* out) { *out << c.what; }
 
-class ReadableIssue : public ::testing::TestWithParam<Readable> {};
+// Each kind the program reads shows the sample issue's screens.
+class Readable : public ::testing::TestWithParam<ReadableCase> {};
 
-TEST_P(ReadableIssue, ShowsTheSampleIssuesScreens) {
+TEST_P(Readable, Shows) {
     const Deadline deadline;
     const TempDirectory temp;
     const fs::path path = GetParam().make(temp);
@@ -65,54 +66,56 @@ TEST_P(ReadableIssue, ShowsTheSampleIssuesScreens) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Kinds, ReadableIssue,
+    Open, Readable,
     ::testing::Values(
-        Readable{"Directory", [](const TempDirectory&) { return fs::path(kSampleIssueDir); }},
-        Readable{"Zip",
-                 [](const TempDirectory&) {
-                     return fs::path(VORTLEN_SOURCE_DIR "/samples/issue12.zip");
-                 }},
-        Readable{"DiskImage",
-                 [](const TempDirectory&) {
-                     return fs::path(VORTLEN_SOURCE_DIR "/samples/issue12.dsk");
-                 }},
-        Readable{"ZipWithAFolder",
-                 [](const TempDirectory& dir) {
-                     write_bytes(dir.path() / "folder.zip",
-                                 tools::write_zip(sample_members("VORTLEN12/")));
-                     return dir.path() / "folder.zip";
-                 }},
-        Readable{
+        ReadableCase{"Directory", [](const TempDirectory&) { return fs::path(kSampleIssueDir); }},
+        ReadableCase{"Zip",
+                     [](const TempDirectory&) {
+                         return fs::path(VORTLEN_SOURCE_DIR "/samples/issue12.zip");
+                     }},
+        ReadableCase{"DiskImage",
+                     [](const TempDirectory&) {
+                         return fs::path(VORTLEN_SOURCE_DIR "/samples/issue12.dsk");
+                     }},
+        ReadableCase{"ZipWithAFolder",
+                     [](const TempDirectory& dir) {
+                         write_bytes(dir.path() / "folder.zip",
+                                     tools::write_zip(sample_members("VORTLEN12/")));
+                         return dir.path() / "folder.zip";
+                     }},
+        ReadableCase{
             "ZipOfADiskImage",
             [](const TempDirectory& dir) {
                 const Bytes image = read_whole(VORTLEN_SOURCE_DIR "/samples/issue12.dsk");
                 write_bytes(dir.path() / "image.zip", tools::write_zip({{"ISSUE12.DSK", image}}));
                 return dir.path() / "image.zip";
             }},
-        Readable{"ImageNamedLikeAnArchive",
-                 [](const TempDirectory& dir) {
-                     fs::copy_file(VORTLEN_SOURCE_DIR "/samples/issue12.dsk", dir.path() / "x.zip");
-                     return dir.path() / "x.zip";
-                 }},
-        Readable{"LinkToAnImage",
-                 [](const TempDirectory& dir) {
-                     fs::create_symlink(VORTLEN_SOURCE_DIR "/samples/issue12.dsk",
-                                        dir.path() / "link");
-                     return dir.path() / "link";
-                 }}),
+        ReadableCase{"ImageNamedLikeAnArchive",
+                     [](const TempDirectory& dir) {
+                         fs::copy_file(VORTLEN_SOURCE_DIR "/samples/issue12.dsk",
+                                       dir.path() / "x.zip");
+                         return dir.path() / "x.zip";
+                     }},
+        ReadableCase{"LinkToAnImage",
+                     [](const TempDirectory& dir) {
+                         fs::create_symlink(VORTLEN_SOURCE_DIR "/samples/issue12.dsk",
+                                            dir.path() / "link");
+                         return dir.path() / "link";
+                     }}),
     [](const auto& readable) { return std::string(readable.param.what); });
 
-struct Unreadable {
+struct UnreadableCase {
     const char* what;
     std::function<fs::path(const TempDirectory&)> make;
     const char* message;
 };
 
-void PrintTo(const Unreadable& c, std::ostream* out) { *out << c.what; }
+void PrintTo(const UnreadableCase& c, std::ostream* out) { *out << c.what; }
 
-class UnreadableIssue : public ::testing::TestWithParam<Unreadable> {};
+// Anything else is refused at once, saying why.
+class Unreadable : public ::testing::TestWithParam<UnreadableCase> {};
 
-TEST_P(UnreadableIssue, IsRefusedAtOnceSayingWhy) {
+TEST_P(Unreadable, Refused) {
     const Deadline deadline;
     const TempDirectory temp;
     const fs::path path = GetParam().make(temp);
@@ -127,45 +130,47 @@ TEST_P(UnreadableIssue, IsRefusedAtOnceSayingWhy) {
 constexpr const char* kNoKind = "not a directory, archive or TRS-80 disk image";
 
 INSTANTIATE_TEST_SUITE_P(
-    Kinds, UnreadableIssue,
+    Open, Unreadable,
     ::testing::Values(
-        Unreadable{"Missing", [](const TempDirectory& dir) { return dir.path() / "gone.dsk"; },
-                   "no such file or directory"},
-        Unreadable{"EmptyFile",
-                   [](const TempDirectory& dir) {
-                       dir.write_file("empty.dsk", "");
-                       return dir.path() / "empty.dsk";
-                   },
-                   kNoKind},
-        Unreadable{"TextFile",
-                   [](const TempDirectory& dir) {
-                       dir.write_file("INDEX.DOC", "NEWS/TXT    The news\r\n");
-                       return dir.path() / "INDEX.DOC";
-                   },
-                   kNoKind},
-        Unreadable{"Fifo",
-                   [](const TempDirectory& dir) {
-                       mkfifo((dir.path() / "fifo").c_str(), 0600);
-                       return dir.path() / "fifo";
-                   },
-                   kNoKind},
-        Unreadable{"Device", [](const TempDirectory&) { return fs::path("/dev/null"); }, kNoKind},
-        Unreadable{"Huge",
-                   [](const TempDirectory& dir) {
-                       const fs::path path = dir.path() / "huge.dsk";
-                       dir.write_file("huge.dsk", "");
-                       fs::resize_file(path, (std::uintmax_t{16} << 20) + 1);
-                       return path;
-                   },
-                   "not a directory or an archive, and larger than any TRS-80 disk image (16 MiB)"},
-        Unreadable{"ArchiveLeadingOutside",
-                   [](const TempDirectory& dir) {
-                       write_bytes(dir.path() / "bad.zip",
-                                   tools::write_zip({{"INDEX.DOC", bytes_of("x")},
-                                                     {"../../OUT.TXT", bytes_of("y")}}));
-                       return dir.path() / "bad.zip";
-                   },
-                   "member ../../OUT.TXT: name leads outside the archive"}),
+        UnreadableCase{"Missing", [](const TempDirectory& dir) { return dir.path() / "gone.dsk"; },
+                       "no such file or directory"},
+        UnreadableCase{"EmptyFile",
+                       [](const TempDirectory& dir) {
+                           dir.write_file("empty.dsk", "");
+                           return dir.path() / "empty.dsk";
+                       },
+                       kNoKind},
+        UnreadableCase{"TextFile",
+                       [](const TempDirectory& dir) {
+                           dir.write_file("INDEX.DOC", "NEWS/TXT    The news\r\n");
+                           return dir.path() / "INDEX.DOC";
+                       },
+                       kNoKind},
+        UnreadableCase{"Fifo",
+                       [](const TempDirectory& dir) {
+                           mkfifo((dir.path() / "fifo").c_str(), 0600);
+                           return dir.path() / "fifo";
+                       },
+                       kNoKind},
+        UnreadableCase{"Device", [](const TempDirectory&) { return fs::path("/dev/null"); },
+                       kNoKind},
+        UnreadableCase{
+            "Huge",
+            [](const TempDirectory& dir) {
+                const fs::path path = dir.path() / "huge.dsk";
+                dir.write_file("huge.dsk", "");
+                fs::resize_file(path, (std::uintmax_t{16} << 20) + 1);
+                return path;
+            },
+            "not a directory or an archive, and larger than any TRS-80 disk image (16 MiB)"},
+        UnreadableCase{"ArchiveLeadingOutside",
+                       [](const TempDirectory& dir) {
+                           write_bytes(dir.path() / "bad.zip",
+                                       tools::write_zip({{"INDEX.DOC", bytes_of("x")},
+                                                         {"../../OUT.TXT", bytes_of("y")}}));
+                           return dir.path() / "bad.zip";
+                       },
+                       "member ../../OUT.TXT: name leads outside the archive"}),
     [](const auto& unreadable) { return std::string(unreadable.param.what); });
 
 }  // namespace
