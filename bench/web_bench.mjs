@@ -20,6 +20,8 @@ import { launchBrowser, serve, settle, typeKeys } from '../tests/web/web_session
 
 const [benchDir, source, site] = process.argv.slice(2);
 const kRuns = 5;
+// The picture is quick and the browser shares the machine: more runs for a steady median.
+const kPictureRuns = 9;
 const work = mkdtempSync(join(tmpdir(), 'vortlen-web-bench-'));
 const served = join(work, 'site');
 cpSync(site, served, { recursive: true });
@@ -100,7 +102,7 @@ for (let i = 0; i < picture.length; ++i) {
   noise = (Math.imul(noise, 1664525) + 1013904223) >>> 0;
   picture[i] = noise >>> 24;
 }
-// One page draws it once cold (its code not yet optimised by the browser), then kRuns times
+// One page draws it once cold (its code not yet optimised by the browser), then kPictureRuns times
 // as the native benchmark repeats its work.
 let coldMs = 0;
 await inFreshPage(async (page) => {
@@ -111,7 +113,7 @@ await inFreshPage(async (page) => {
   }), [...picture]);
   await settle(page);
   await typeKeys(page, ' ');
-  for (let run = 0; run <= kRuns; ++run) {
+  for (let run = 0; run <= kPictureRuns; ++run) {
     await typeKeys(page, 's1');
     await settle(page);
     await page.evaluate(() => {
@@ -170,9 +172,10 @@ console.log(`  waiting for a key   ${median(idlePercent).toFixed(2)} % of the pa
 console.log(`  page size           ${fixed(kb)} KB gzip in ${loadedFiles} files      ` +
   `target <= 200 KB: ${verdict(kb <= 200)}`);
 console.log(`  1000-record picture ${fixed(median(pictureMs))} ms from its Enter to the wait (min ` +
-  `${fixed(sorted(pictureMs)[0])}, max ${fixed(sorted(pictureMs)[kRuns - 1])}), the frames drawn`);
+  `${fixed(sorted(pictureMs)[0])}, max ${fixed(sorted(pictureMs)[kPictureRuns - 1])}; ` +
+  `${kPictureRuns} runs), the frames drawn`);
 console.log(`    of which the program ${fixed(median(programMs))} ms (min ` +
-  `${fixed(sorted(programMs)[0])}, max ${fixed(sorted(programMs)[kRuns - 1])}; the first, ` +
+  `${fixed(sorted(programMs)[0])}, max ${fixed(sorted(programMs)[kPictureRuns - 1])}; the first, ` +
   `cold, ${fixed(coldMs)} ms), the rest the browser's frames; native ${fixed(nativeMs)} ms`);
 console.log(`    the program against native ${ratio.toFixed(2)}x      target <= 3x: ` +
   `${verdict(ratio <= 3)}`);
