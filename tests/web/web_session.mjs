@@ -20,6 +20,8 @@ export function serve(folder) {
   return new Promise((resolve, reject) => {
     const server = spawn('python3', ['-u', '-m', 'http.server', '--bind', '127.0.0.1',
       '--directory', folder, '0'], { stdio: ['ignore', 'pipe', 'pipe'] });
+    // However the script ends, the server ends with it.
+    process.on('exit', () => server.kill());
     let said = '';
     const timer = setTimeout(() => reject(new Error('the server did not start')), 10000);
     server.stdout.on('data', (chunk) => {

@@ -32,6 +32,15 @@ function check(what, ok, detail = '') {
   }
 }
 
+// A step that throws ends the test, counted as one more failure.
+for (const event of ['uncaughtException', 'unhandledRejection']) {
+  process.on(event, (error) => {
+    console.log(`FAIL: the test stopped: ${error?.stack ?? error}`);
+    console.log(`${passed} passed, ${failed + 1} failed`);
+    process.exit(1);
+  });
+}
+
 // The folder served: the site, with the issues the tests open by ?issue= beside it.
 const served = join(work, 'site');
 cpSync(site, served, { recursive: true });
