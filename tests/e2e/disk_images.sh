@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# TRS-80 disk images as make_disk_image writes them and vortlen reads them: the sample issue on a
+# disk of each DOS in each image format that holds it, listed with its files' sizes and extracted
+# byte for byte; a disk with a damaged extent listed with the file named on standard error; a
+# disk whose directory is not where its boot sector says refused in one line.
+# Called as: bash disk_images.sh BUILD_DIR SOURCE_DIR
+set -u
+
+build_dir=$(cd "$1" && pwd)
+source_dir=$(cd "$2" && pwd)
+sample="$source_dir/samples/issue"
+for tool in make_disk_image vortlen; do
+    [ -x "$build_dir/$tool" ] || { echo "no $tool in $build_dir"; exit 1; }
+done
+
+work=$(mktemp -d /tmp/vortlen-disk-e2e-XXXXXX)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+files=()
+while IFS= read -r name; do files+=("$sample/$name"); done < <(cd "$sample" && LC_ALL=C ls)
+expected=$(for file in "${files[@]}"; do
+    printf '%s\t%s\n' "$(basename "$file")" "$(wc -c <"$file" | tr -d ' ')"
+done | LC_ALL=C sort)
+
+# Runs vortlen with the given arguments; leaves $status, $out and $err.
+run() {
+    "$build_dir/vortlen" "$@" >"$work/out" 2>"$work/err"
+    status=$?
+    out=$(cat "$work/out")
+    err=$(cat "$work/err")
+}
+
+# --- Each DOS in each format that holds its disks -------------------------------------------
+while read -r dos format options; do
+    label="$dos in $format${options:+ ($options)}"
+    image="$work/$dos-$format.img"
+    # shellcheck disable=SC2086
+    "$build_dir/make_disk_image" --format "$format" --dos "$dos" $options "$image" "${files[@]}" ||
+        { fail "$label: make_disk_image failed"; continue; }
+    run --list "$image"
+    [ "$status" -eq 0 ] && [ -z "$err" ] || fail "$label: --list: status $status: $err"
+    listed=$(printf '%s\n' "$out" | grep -v -e '^BOOT\.SYS	' -e '^DIR\.SYS	' | LC_ALL=C sort)
+    [ "$listed" = "$expected" ] || fail "$label: --list gave: $out"
+    if [ "$dos" != trsdos13 ]; then
+        [ "$(printf '%s\n' "$out" | head -n 1)" = "BOOT.SYS	1280" ] ||
+            [ "$(printf '%s\n' "$out" | head -n 1)" = "BOOT.SYS	1536" ] ||
+            fail "$label: the listing does not start with BOOT/SYS: $out"
+    fi
+    run --extract "$image" "$work/out-$dos-$format"
+    [ "$status" -eq 0 ] || fail "$label: --extract: status $status: $err"
+    for file in "${files[@]}"; do
+        cmp -s "$file" "$work/out-$dos-$format/$(basename "$file")" ||
+            fail "$label: --extract: $(basename "$file") differs"
+    done
+done <<'CASES'
+trsdos23 jv1
+trsdos23 dmk
+ldos5    jv1
+ldos5    jv3
+ldos5    dmk --sides 2 --fragment
+trsdos6  jv3 --sides 2
+trsdos6  dmk --density single --cylinders 80
+newdos80 jv1
+newdos80 jv3 --fragment
+newdos80 dmk --density single --sides 2 --cylinders 70
+trsdos13 jv3
+trsdos13 dmk
+CASES
+
+# --- Damage: an extent past the end of the disk, a directory that is not there ---------------
+# On a TRSDOS 2.3 disk in JV1 (ten 256-byte sectors a track), the first file's entry is the third
+# of directory sector 2 on cylinder 17; its first extent's cylinder is byte 22 of the entry.
+"$build_dir/make_disk_image" --format jv1 --dos trsdos23 "$work/sound.dsk" "${files[@]}"
+first=$(basename "${files[0]}")
+patch() {  # patch FILE OFFSET BYTE
+    printf "\\x$3" | dd of="$1" bs=1 seek="$2" conv=notrunc status=none
+}
+cp "$work/sound.dsk" "$work/extent.dsk"
+patch "$work/extent.dsk" $(((17 * 10 + 2) * 256 + 2 * 32 + 22)) c8
+run --list "$work/extent.dsk"
+[ "$status" -eq 1 ] || fail "an extent past the disk: --list status $status, not 1"
+[ "$(printf '%s\n' "$out" | wc -l)" -eq "$(($(printf '%s\n' "$expected" | wc -l) + 2))" ] ||
+    fail "an extent past the disk: not every file listed: $out"
+[ "$(printf '%s\n' "$err" | wc -l)" -eq 1 ] && [[ "$err" == *"${first%.*}"* ]] &&
+    [[ "$err" == *"an extent lies past the end of the disk"* ]] ||
+    fail "an extent past the disk: standard error says: $err"
+cp "$work/sound.dsk" "$work/nodir.dsk"
+patch "$work/nodir.dsk" 2 5a  # the boot sector's directory cylinder: 90
+run --list "$work/nodir.dsk"
+[ "$status" -eq 1 ] && [ -z "$out" ] &&
+    [ "$err" = "vortlen: $work/nodir.dsk: directory cylinder 90 is not on the disk" ] ||
+    fail "a directory cylinder not on the disk: status $status: $err"
+cmp -s "$work/sound.dsk" "$source_dir/samples/issue12.dsk" ||
+    fail "make_disk_image did not write samples/issue12.dsk again"
+
+if [ "$failures" -ne 0 ]; then
+    echo "$failures failure(s)"
+    exit 1
+fi
+echo "every DOS in every format lists and extracts the sample issue; damage is reported"
