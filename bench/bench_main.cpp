@@ -40,7 +40,7 @@ constexpr Comparison kComparisons[] = {
     // Wanted: 3x, missed: loading the image (every ID and data field found and its CRC checked,
     // BM_LoadDmk1MbDoubleDensity) outweighs the rest; finding the DOS and reading the directory
     // take a few microseconds.
-    {"BM_OpenDmkAndReadIndex", "BM_OpenDirectoryAndReadIndex", 0},
+    {"BM_OpenIssueDmk", "BM_OpenIssueDirectory", 0},
 };
 
 constexpr int kDefaultRepetitions = 5;

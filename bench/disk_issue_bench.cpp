@@ -1,114 +1,96 @@
-// Opening an issue kept on a disk image beside opening it as a directory, in the same run: a 1 MB
-// DMK image (TRSDOS 6, 80 cylinders, two sides, double density) read from its file, its DOS and
-// directory found and INDEX.DOC read whole; and the same files as a directory, opened and
-// INDEX.DOC read whole.
+// Opening the sample issue as the program does (known by its content) and reading its INDEX.DOC
+// whole, from a 1 MB DMK image of it (TRSDOS 6, 80 cylinders, two sides, double density): the
+// image read, its sectors found, its DOS and directory read. Its baseline is the same from the
+// issue's directory, BM_OpenIssueDirectory (archive_bench.cpp).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "source/directory_source.h"
-#include "source/disk/disk_image.h"
 #include "source/disk/dos_writer.h"
 #include "source/disk/image_format.h"
+#include "source/open/open_issue.h"
 
 namespace vortlen {
 namespace {
 
-// The issue's files: an index and ten articles of 20 KB.
-std::vector<disk::NamedFile> issue_files() {
-    std::vector<disk::NamedFile> files;
-    std::string index;
-    for (int entry = 1; entry <= 10; ++entry) {
-        index += "ART" + std::to_string(entry) + "/TXT  An article of the issue\r\n";
+const std::filesystem::path kIssueDir = VORTLEN_SOURCE_DIR "/samples/issue";
+
+// The sample issue's files in the order of their names.
+std::vector<disk::NamedFile> sample_files() {
+    std::vector<std::filesystem::path> paths;
+    for (const auto& file : std::filesystem::directory_iterator(kIssueDir)) {
+        paths.push_back(file.path());
     }
-    index += '\x1a';
-    files.push_back({"INDEX.DOC", std::vector<std::uint8_t>(index.begin(), index.end())});
-    for (int entry = 1; entry <= 10; ++entry) {
-        files.push_back({"ART" + std::to_string(entry) + ".TXT",
-                         std::vector<std::uint8_t>(20000, static_cast<std::uint8_t>('a' + entry))});
+    std::sort(paths.begin(), paths.end());
+    std::vector<disk::NamedFile> files;
+    for (const auto& path : paths) {
+        std::ifstream in(path, std::ios::binary);
+        files.push_back({path.filename().string(),
+                         std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {})});
     }
     return files;
 }
 
-// A folder under /tmp holding the issue as a directory and as a DMK image, for the whole run.
-class IssueOnDisk {
+// The image, written under /tmp for the whole run.
+class DmkImage {
 public:
-    IssueOnDisk() {
-        std::string pattern = "/tmp/vortlen-disk-bench-XXXXXX";
+    DmkImage() {
+        std::string pattern = "/tmp/vortlen-dmk-bench-XXXXXX";
         if (mkdtemp(pattern.data()) == nullptr) return;
-        root_ = pattern;
-        std::filesystem::create_directory(root_ / "issue");
-        const std::vector<disk::NamedFile> files = issue_files();
-        for (const disk::NamedFile& file : files) {
-            std::ofstream(root_ / "issue" / file.name, std::ios::binary)
-                .write(reinterpret_cast<const char*>(file.bytes.data()),
-                       static_cast<std::streamsize>(file.bytes.size()));
-        }
+        folder_ = pattern;
         const disk::SectorMap map = disk::write_file_system(
-            disk::Dos::trsdos6, {disk::Density::double_, 2, 80}, files);
+            disk::Dos::trsdos6, {disk::Density::double_, 2, 80}, sample_files());
         const std::vector<std::uint8_t> image = disk::write_dmk(map);
-        std::ofstream(root_ / "issue.dmk", std::ios::binary)
+        std::ofstream(folder_ / "issue.dmk", std::ios::binary)
             .write(reinterpret_cast<const char*>(image.data()),
                    static_cast<std::streamsize>(image.size()));
     }
-    ~IssueOnDisk() {
+    ~DmkImage() {
         std::error_code ignored;
-        std::filesystem::remove_all(root_, ignored);
+        std::filesystem::remove_all(folder_, ignored);
     }
-    IssueOnDisk(const IssueOnDisk&) = delete;
-    IssueOnDisk& operator=(const IssueOnDisk&) = delete;
+    DmkImage(const DmkImage&) = delete;
+    DmkImage& operator=(const DmkImage&) = delete;
 
-    std::string directory() const { return (root_ / "issue").string(); }
-    std::string image() const { return (root_ / "issue.dmk").string(); }
+    std::string path() const { return (folder_ / "issue.dmk").string(); }
 
 private:
-    std::filesystem::path root_;
+    std::filesystem::path folder_;
 };
 
-const IssueOnDisk& issue_on_disk() {
-    static const IssueOnDisk issue;
-    return issue;
-}
-
-std::size_t read_index(const IssueSource& issue) {
-    const std::unique_ptr<ByteSource> file = issue.open("INDEX.DOC", 0);
-    std::uint8_t block[128];
+std::size_t open_and_read_index(const std::string& path) {
+    const std::unique_ptr<IssueSource> issue = open_issue(path);
+    benchmark::DoNotOptimize(issue->names(0));
+    const std::unique_ptr<ByteSource> file = issue->open("INDEX.DOC", 0);
+    if (!file) return 0;
+    std::array<std::uint8_t, 4096> buffer;
     std::size_t total = 0;
-    for (ssize_t got; file != nullptr && (got = file->read(block, sizeof block)) > 0;) {
+    for (ssize_t got; (got = file->read(buffer.data(), buffer.size())) > 0;) {
         total += static_cast<std::size_t>(got);
     }
     return total;
 }
 
-void BM_OpenDirectoryAndReadIndex(benchmark::State& state) {
-    const std::string path = issue_on_disk().directory();
-    for (auto _ : state) {
-        const DirectorySource issue(path);
-        benchmark::DoNotOptimize(read_index(issue));
+void BM_OpenIssueDmk(benchmark::State& state) {
+    static const DmkImage image;
+    const std::string path = image.path();
+    if (open_and_read_index(path) == 0) {
+        state.SkipWithError("no INDEX.DOC on the image");
+        return;
     }
+    for (auto _ : state) benchmark::DoNotOptimize(open_and_read_index(path));
+    state.counters["image_bytes"] = static_cast<double>(std::filesystem::file_size(path));
 }
-BENCHMARK(BM_OpenDirectoryAndReadIndex);
-
-void BM_OpenDmkAndReadIndex(benchmark::State& state) {
-    const std::string path = issue_on_disk().image();
-    std::size_t image_bytes = 0;
-    for (auto _ : state) {
-        std::ifstream in(path, std::ios::binary);
-        std::vector<std::uint8_t> image(std::filesystem::file_size(path));
-        in.read(reinterpret_cast<char*>(image.data()), static_cast<std::streamsize>(image.size()));
-        image_bytes = image.size();
-        const std::unique_ptr<IssueSource> issue = open_disk_image(std::move(image));
-        benchmark::DoNotOptimize(read_index(*issue));
-    }
-    state.counters["image_bytes"] = static_cast<double>(image_bytes);
-}
-BENCHMARK(BM_OpenDmkAndReadIndex);
+BENCHMARK(BM_OpenIssueDmk);
 
 }  // namespace
 }  // namespace vortlen

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdint>
@@ -62,7 +63,10 @@ std::unique_ptr<IssueSource> open_file(const std::string& path) {
             "not a directory or an archive, and larger than any TRS-80 disk image"
             " (16 MiB)");
     }
-    std::vector<std::uint8_t> image = read_at(file.get(), kMaxImageBytes + 1, 0);
+    // As much as the file holds and a byte more (a file that grows is read no further than the
+    // bound): a buffer of the bound's size would be cleared on every opening.
+    const std::size_t held = static_cast<std::size_t>(status.st_size);
+    std::vector<std::uint8_t> image = read_at(file.get(), std::min(held, kMaxImageBytes) + 1, 0);
     if (image.size() > kMaxImageBytes || !looks_like_disk_image(image)) throw SourceError(kNoKind);
     return open_disk_image(std::move(image));
 }
