@@ -5,35 +5,11 @@
 #include <utility>
 
 #include "console/cp437.h"
+#include "console/scan_codes.h"
 
 namespace vortlen {
 
 namespace {
-
-// PC scan codes.
-namespace pc_scan {
-constexpr std::uint8_t kHome = 71;
-constexpr std::uint8_t kUp = 72;
-constexpr std::uint8_t kPageUp = 73;
-constexpr std::uint8_t kLeft = 75;
-constexpr std::uint8_t kRight = 77;
-constexpr std::uint8_t kEnd = 79;
-constexpr std::uint8_t kDown = 80;
-constexpr std::uint8_t kPageDown = 81;
-constexpr std::uint8_t kInsert = 82;
-constexpr std::uint8_t kDelete = 83;
-// Alt with a letter gives the scan code of the letter's key, a to z.
-constexpr std::array<std::uint8_t, 26> kAltLetter = {
-    30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,  // a..m
-    49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44,  // n..z
-};
-// F1..F10 continue one by one from 59; F11 and F12 came later to the PC and sit elsewhere.
-constexpr std::uint8_t function_key(int number) {
-    if (number == 11) return 133;
-    if (number == 12) return 134;
-    return static_cast<std::uint8_t>(59 + number - 1);
-}
-}  // namespace pc_scan
 
 constexpr std::uint8_t kCarriageReturn = 13;
 constexpr std::uint8_t kEscape = 27;
@@ -53,16 +29,16 @@ std::optional<std::uint8_t> control_code_of(std::string_view key) {
 // cursor block by the browser while Num Lock is off, and as digits while it is on.
 std::optional<std::uint8_t> scan_code_of(std::string_view key) {
     static constexpr std::array<std::pair<std::string_view, std::uint8_t>, 10> kCursorBlock = {{
-        {"Home", pc_scan::kHome},
-        {"ArrowUp", pc_scan::kUp},
-        {"PageUp", pc_scan::kPageUp},
-        {"ArrowLeft", pc_scan::kLeft},
-        {"ArrowRight", pc_scan::kRight},
-        {"End", pc_scan::kEnd},
-        {"ArrowDown", pc_scan::kDown},
-        {"PageDown", pc_scan::kPageDown},
-        {"Insert", pc_scan::kInsert},
-        {"Delete", pc_scan::kDelete},
+        {"Home", scan::kHome},
+        {"ArrowUp", scan::kUp},
+        {"PageUp", scan::kPageUp},
+        {"ArrowLeft", scan::kLeft},
+        {"ArrowRight", scan::kRight},
+        {"End", scan::kEnd},
+        {"ArrowDown", scan::kDown},
+        {"PageDown", scan::kPageDown},
+        {"Insert", scan::kInsert},
+        {"Delete", scan::kDelete},
     }};
     for (const auto& [name, scan_code] : kCursorBlock) {
         if (key == name) return scan_code;
@@ -73,7 +49,7 @@ std::optional<std::uint8_t> scan_code_of(std::string_view key) {
             if (digit < '0' || digit > '9') return std::nullopt;
             number = number * 10 + (digit - '0');
         }
-        if (number >= 1 && number <= 12 && key[1] != '0') return pc_scan::function_key(number);
+        if (number >= 1 && number <= 12 && key[1] != '0') return scan::function_key(number);
     }
     return std::nullopt;
 }
@@ -140,7 +116,7 @@ std::optional<Key> key_from_keydown(std::string_view key, std::string_view code,
         return Key::character(static_cast<std::uint8_t>(1 + *letter));
     }
     if (alt && !ctrl && letter) {
-        return Key::extended(pc_scan::kAltLetter[static_cast<std::size_t>(*letter)]);
+        return Key::extended(scan::kAltLetter[static_cast<std::size_t>(*letter)]);
     }
     const std::optional<std::uint8_t> cp437 = unicode_to_cp437(*ch);
     // Codes below 32 and 127 are control codes as keys, never typed as characters.
