@@ -166,12 +166,14 @@ console.log(`  first frame         ${fixed(median(firstFrameMs))} ms after navig
   `${fixed(sorted(emptyMs)[kRuns - 1])})`);
 console.log(`    above the empty page ${fixed(aboveMs)} ms        target <= 150 ms: ` +
   `${verdict(aboveMs <= 150)}`);
-console.log(`  waiting for a key   ${median(idlePercent).toFixed(2)} % of the page's thread over 2 s ` +
+console.log(`  waiting for a key   ${median(idlePercent).toFixed(2)} % of the page's thread ` +
+  'over 2 s ' +
   `(median; largest ${sorted(idlePercent)[kRuns - 1].toFixed(2)})   target < 1 %: ` +
   `${verdict(sorted(idlePercent)[kRuns - 1] < 1)}`);
 console.log(`  page size           ${fixed(kb)} KB gzip in ${loadedFiles} files      ` +
   `target <= 200 KB: ${verdict(kb <= 200)}`);
-console.log(`  1000-record picture ${fixed(median(pictureMs))} ms from its Enter to the wait (min ` +
+console.log(`  1000-record picture ${fixed(median(pictureMs))} ms from its Enter to the wait ` +
+  '(min ' +
   `${fixed(sorted(pictureMs)[0])}, max ${fixed(sorted(pictureMs)[kPictureRuns - 1])}; ` +
   `${kPictureRuns} runs), the frames drawn`);
 console.log(`    of which the program ${fixed(median(programMs))} ms (min ` +

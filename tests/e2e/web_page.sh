@@ -9,7 +9,10 @@ SOURCE=$2
 WEB=${VORTLEN_WEB_DIR:-$SOURCE/build-web}
 
 for tool in emcc chromium node; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (scripts/install-deps browser)"; exit 77; }
+    if ! command -v "$tool" >/dev/null; then
+        echo "SKIP: $tool is not installed (scripts/install-deps browser)"
+        exit 77
+    fi
 done
 if ! make --no-print-directory -C "$SOURCE" web WEB="$WEB" >"$BUILD/web_page.make.log" 2>&1; then
     tail -20 "$BUILD/web_page.make.log"

@@ -147,7 +147,9 @@ async function expectDrawnAt(page, what, scaleX, scaleY, ratio = 1) {
 
 function issueFiles(prefix) {
   const files = {};
-  for (const name of readdirSync(issue)) files[prefix + name] = [...readFileSync(join(issue, name))];
+  for (const name of readdirSync(issue)) {
+    files[prefix + name] = [...readFileSync(join(issue, name))];
+  }
   return files;
 }
 
@@ -305,7 +307,8 @@ for (const name of ['made.zip', 'issue12.zip', 'issue12.dsk', 'image.zip']) {
   await page.close();
 }
 
-for (const [name, message] of [['damaged.zip', 'vortlen: damaged.zip: INDEX.DOC is damaged (CRC error)'],
+for (const [name, message] of [
+  ['damaged.zip', 'vortlen: damaged.zip: INDEX.DOC is damaged (CRC error)'],
   ['escape.zip', 'vortlen: escape.zip: member ../INDEX.DOC: name leads outside the archive'],
   ['favicon.svg', 'vortlen: favicon.svg: not a ZIP archive or a TRS-80 disk image'],
   ['missing.zip', 'cannot fetch missing.zip: 404']]) {

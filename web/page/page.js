@@ -330,7 +330,9 @@ function checkMemberSizes(files) {
     if (size > kMaxMemberBytes) throw new Error(`vortlen: ${name} is larger than 64 MiB`);
     total += size;
   }
-  if (total > kMaxTotalBytes) throw new Error('vortlen: the files together are larger than 256 MiB');
+  if (total > kMaxTotalBytes) {
+    throw new Error('vortlen: the files together are larger than 256 MiB');
+  }
 }
 
 // One file: a ZIP archive or a disk image, by its content. `name` is the file's, for messages.
@@ -433,7 +435,9 @@ drop.addEventListener('drop', (event) => {
   const entries = [...event.dataTransfer.items].map((item) => item.webkitGetAsEntry())
       .filter((entry) => entry !== null);
   openFromPage(async () => {
-    if (entries.length === 1 && entries[0].isFile) return openSingleFile(await entryFile(entries[0]));
+    if (entries.length === 1 && entries[0].isFile) {
+      return openSingleFile(await entryFile(entries[0]));
+    }
     const list = [];
     for (const entry of entries) {
       if (entry.isDirectory) {
