@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -263,6 +265,22 @@ TEST(DirectorySource, ALinkThatNamesNoFileLeavesTheNameToAFileBesideIt) {
         const DirectorySource issue(tree.issue().string(), resolution);
         EXPECT_EQ(open_as_text(issue, "OUT.TXT").first_line, "inside");
         EXPECT_EQ(open_as_text(issue, "INDEX.DOC").first_line, "the index");
+    }
+}
+
+// A device node standing in the issue itself (the terminal's own, 5:0) is named for what it is,
+// by either resolution.
+TEST(DirectorySource, ADeviceInTheIssueIsNamedForWhatItIs) {
+    const Deadline deadline;
+    const IssueTree tree;
+    if (mknod((tree.issue() / "TTY.TXT").c_str(), S_IFCHR | 0600, makedev(5, 0)) != 0) {
+        GTEST_SKIP() << "no device node can be made here: " << std::strerror(errno);
+    }
+    for (const Resolution resolution : {Resolution::kKernel, Resolution::kByHand}) {
+        const DirectorySource issue(tree.issue().string(), resolution);
+        const Outcome got = open_as_text(issue, "tty.txt");
+        EXPECT_EQ(got.error, err::kFileSystem);
+        EXPECT_EQ(got.detail, "not a regular file: TTY.TXT");
     }
 }
 
