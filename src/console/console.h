@@ -43,7 +43,6 @@ public:
     void tab(int n) { screen_.tab(n); }
     int cursor_column() const { return screen_.cursor_column(); }
     int cursor_row() const { return screen_.cursor_row(); }
-    void set_pixel(double x, double y) { screen_.set_pixel(x, y); }
     void set_pixel(int x, int y) { screen_.set_pixel(x, y); }
     void draw_line(int x1, int y1, int x2, int y2) { screen_.draw_line(x1, y1, x2, y2); }
     const Screen& screen() const { return screen_; }
@@ -76,7 +75,6 @@ public:
     // Ends the program with status 0; does not return.
     [[noreturn]] void end_program();
 
-    Host& host() { return host_; }
     const IssueSource& issue() const { return issue_; }
 
     // The fatal report on the screen: "Error", the number, " at pgm-ctr:", the location.

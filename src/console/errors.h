@@ -15,7 +15,6 @@ inline constexpr int kDiskFailure = 57;    // general failure
 inline constexpr int kPastEnd = 62;        // a line read when no character is left
 inline constexpr int kBadFileName = 64;
 inline constexpr int kWriteProtected = 70;
-inline constexpr int kDiskNotReady = 71;
 inline constexpr int kReadError = 72;
 inline constexpr int kAccessDenied = 75;
 }  // namespace err

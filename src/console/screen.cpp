@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <bit>
-#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -224,14 +224,6 @@ void Screen::scroll() {
     auto& bytes = bitmap_.bytes;
     std::memmove(bytes.data(), bytes.data() + kRowBytes, bytes.size() - kRowBytes);
     std::memset(bytes.data() + bytes.size() - kRowBytes, 0, kRowBytes);
-}
-
-void Screen::set_pixel(double x, double y) {
-    // Rounded to the nearest whole number, halves to even (the default rounding mode).
-    const double rx = std::nearbyint(x);
-    const double ry = std::nearbyint(y);
-    if (!(rx >= 0 && rx < Bitmap::kWidthPx && ry >= 0 && ry < Bitmap::kHeightPx)) return;
-    bitmap_.set_pixel(static_cast<int>(rx), static_cast<int>(ry));
 }
 
 void Screen::draw_line(int x1, int y1, int x2, int y2) {

@@ -43,7 +43,6 @@ public:
     void scroll();
 
     // Drawing, in colour 1, silently clipped to the bitmap.
-    void set_pixel(double x, double y);
     void set_pixel(int x, int y) {
         if (x >= 0 && x < Bitmap::kWidthPx && y >= 0 && y < Bitmap::kHeightPx) {
             bitmap_.set_pixel(x, y);

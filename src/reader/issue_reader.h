@@ -31,7 +31,6 @@ public:
     void show_picture(int entry) const;
 
     const IndexTables& tables() const { return tables_; }
-    int current_page() const { return current_page_; }
     int selected_entry() const { return selected_entry_; }
 
 private:

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "source/memory_source.h"
-#include "support/temp_directory.h"
+#include "support/test_support.h"
 
 namespace vortlen {
 namespace {
@@ -23,12 +23,7 @@ namespace fs = std::filesystem;
 
 std::vector<std::uint8_t> bytes_of(std::string_view text) { return {text.begin(), text.end()}; }
 
-std::string read_back(std::FILE* file) {
-    std::rewind(file);
-    std::string text;
-    for (int c; (c = std::fgetc(file)) != EOF;) text += static_cast<char>(c);
-    return text;
-}
+using vortlen::file_text;  // of a report file, beside this one of a file by its path
 
 std::string file_text(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -98,8 +93,8 @@ Outcome list_of(const IssueSource& issue) {
     std::FILE* err = std::tmpfile();
     Outcome run;
     run.status = list_issue(issue, "issue12.dsk", out, err);
-    run.out = read_back(out);
-    run.err = read_back(err);
+    run.out = file_text(out);
+    run.err = file_text(err);
     std::fclose(out);
     std::fclose(err);
     return run;
@@ -109,7 +104,7 @@ Outcome extract(const IssueSource& issue, const fs::path& directory) {
     std::FILE* err = std::tmpfile();
     Outcome run;
     run.status = extract_issue(issue, "issue12.dsk", directory.string(), err);
-    run.err = read_back(err);
+    run.err = file_text(err);
     std::fclose(err);
     return run;
 }

@@ -7,6 +7,7 @@
 #include "console/console.h"
 #include "console/font.h"
 #include "support/scripted_host.h"
+#include "support/test_support.h"
 
 namespace vortlen {
 namespace {
@@ -27,22 +28,6 @@ struct Cursor {
 
 Cursor cursor_of(const Console& console) { return {console.cursor_row(), console.cursor_column()}; }
 
-// One text row read back through the font; a cell that is no printable character shows as '\x7f'.
-std::string row_text(const Bitmap& bitmap, int row) {
-    std::string text;
-    for (int column = 1; column <= Bitmap::kColumns; ++column) {
-        char shown = '\x7f';
-        for (int code = 32; code <= 126; ++code) {
-            if (kFontGlyphs[code] == bitmap.cell(row, column)) {
-                shown = static_cast<char>(code);
-                break;
-            }
-        }
-        text.push_back(shown);
-    }
-    return text.substr(0, text.find_last_not_of(' ') + 1);
-}
-
 std::string blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
 
 TEST(NumberQuestionOnScreen, PromptsEchoesAndEndsTheLine) {
@@ -50,7 +35,7 @@ TEST(NumberQuestionOnScreen, PromptsEchoesAndEndsTheLine) {
     host.type("12\r");
     Console console(host);
     EXPECT_EQ(console.ask_number_value(), 12.0);
-    EXPECT_EQ(row_text(console.screen().bitmap(), 1), "? 12");
+    EXPECT_EQ(glyph_row_text(console.screen().bitmap(), 1), "? 12");
     EXPECT_EQ(cursor_of(console), (Cursor{2, 1}));
     EXPECT_EQ(host.keys_left(), 0u);
 }
@@ -61,7 +46,7 @@ TEST(NumberQuestionOnScreen, EchoesAtTheCursor) {
     Console console(host);
     console.screen().set_cursor(5, 10);
     EXPECT_EQ(console.ask_number_value(), 4.0);
-    EXPECT_EQ(row_text(console.screen().bitmap(), 5), blanks(9) + "? 3.5");
+    EXPECT_EQ(glyph_row_text(console.screen().bitmap(), 5), blanks(9) + "? 3.5");
     EXPECT_EQ(cursor_of(console), (Cursor{6, 1}));
 }
 
@@ -70,7 +55,7 @@ TEST(NumberQuestionOnScreen, EmptyLineIsZero) {
     host.type("\r");
     Console console(host);
     EXPECT_EQ(console.ask_number_value(), 0.0);
-    EXPECT_EQ(row_text(console.screen().bitmap(), 1), "?");
+    EXPECT_EQ(glyph_row_text(console.screen().bitmap(), 1), "?");
     EXPECT_EQ(console.screen().bitmap().cell(1, 2), kBlankCell);
     EXPECT_EQ(cursor_of(console), (Cursor{2, 1}));
 }
@@ -106,7 +91,7 @@ TEST(NumberQuestionOnScreen, IgnoredKeysLeaveNoTrace) {
     host.type("2\r");
     Console console(host);
     EXPECT_EQ(console.ask_number_value(), 12.0);
-    EXPECT_EQ(row_text(console.screen().bitmap(), 1), "? 12");
+    EXPECT_EQ(glyph_row_text(console.screen().bitmap(), 1), "? 12");
     EXPECT_EQ(host.tones(), 0);
 }
 
@@ -118,7 +103,7 @@ TEST(NumberQuestionOnScreen, BackspaceAndLeftEraseTheLastCharacter) {
     host.type("4\r");
     Console console(host);
     EXPECT_EQ(console.ask_number_value(), 14.0);
-    EXPECT_EQ(row_text(console.screen().bitmap(), 1), "? 14");
+    EXPECT_EQ(glyph_row_text(console.screen().bitmap(), 1), "? 14");
 }
 
 TEST(NumberQuestionOnScreen, BackspaceAtColumnOneGoesToColumnEightyOfTheRowAbove) {
@@ -134,7 +119,7 @@ TEST(NumberQuestionOnScreen, BackspaceAtColumnOneGoesToColumnEightyOfTheRowAbove
     const Bitmap& before_enter = host.frames().back();
     EXPECT_EQ(before_enter.cell(3, 80), kCursorCell);
     EXPECT_EQ(before_enter.cell(4, 1), kBlankCell);
-    EXPECT_EQ(row_text(console.screen().bitmap(), 3), "? 7");
+    EXPECT_EQ(glyph_row_text(console.screen().bitmap(), 3), "? 7");
     EXPECT_EQ(console.screen().bitmap().cell(3, 80), kBlankCell);
     EXPECT_EQ(cursor_of(console), (Cursor{4, 1}));
 }
@@ -148,9 +133,9 @@ TEST(NumberQuestionOnScreen, ErasingAfterTheEchoScrolledReachesTheScrolledRow) {
     console.screen().set_cursor(24, 1);
     EXPECT_EQ(console.ask_number_value(), 5.0);
     const Bitmap& screen = console.screen().bitmap();
-    EXPECT_EQ(row_text(screen, 23), "? 5");
+    EXPECT_EQ(glyph_row_text(screen, 23), "? 5");
     EXPECT_EQ(screen.cell(23, 80), kBlankCell);
-    EXPECT_EQ(row_text(screen, 24), "");
+    EXPECT_EQ(glyph_row_text(screen, 24), "");
     EXPECT_EQ(cursor_of(console), (Cursor{24, 1}));
 }
 
@@ -162,8 +147,8 @@ TEST(NumberQuestionOnScreen, EscapeErasesTheWholeLineAcrossRows) {
     Console console(host);
     console.screen().set_cursor(1, 70);
     EXPECT_EQ(console.ask_number_value(), 5.0);
-    EXPECT_EQ(row_text(console.screen().bitmap(), 1), blanks(69) + "? 5");
-    EXPECT_EQ(row_text(console.screen().bitmap(), 2), "");
+    EXPECT_EQ(glyph_row_text(console.screen().bitmap(), 1), blanks(69) + "? 5");
+    EXPECT_EQ(glyph_row_text(console.screen().bitmap(), 2), "");
     EXPECT_EQ(cursor_of(console), (Cursor{2, 1}));
 }
 
@@ -173,7 +158,7 @@ TEST(NumberQuestionOnScreen, LineHoldsAtMost255Characters) {
     Console console(host);
     EXPECT_EQ(console.ask_number_value(), 7.0);
     // "? " and 255 characters fill rows 1 to 3 and 17 cells of row 4.
-    EXPECT_EQ(row_text(console.screen().bitmap(), 4), blanks(16) + "7");
+    EXPECT_EQ(glyph_row_text(console.screen().bitmap(), 4), blanks(16) + "7");
     EXPECT_EQ(host.frames().back().cell(4, 18), kCursorCell);
     EXPECT_EQ(cursor_of(console), (Cursor{5, 1}));
 }
@@ -217,14 +202,9 @@ TEST(AskNumber, OutOfRangeAfterRoundingIsFatalErrorSix) {
         ScriptedHost host;
         host.type(typed);
         Console console(host);
-        try {
-            console.ask_number(17);
-            ADD_FAILURE() << typed << " was accepted";
-        } catch (const FatalError& error) {
-            EXPECT_EQ(error.error, err::kOverflow) << typed;
-            EXPECT_EQ(error.location, 17) << typed;
-            EXPECT_EQ(error.detail, "number out of range");
-        }
+        EXPECT_TRUE(ends_in_fatal([&] { console.ask_number(17); }, err::kOverflow, 17,
+                                  "number out of range"))
+            << typed;
         // The line was typed and ended before the check.
         EXPECT_EQ(cursor_of(console), (Cursor{2, 1})) << typed;
     }

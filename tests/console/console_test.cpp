@@ -12,34 +12,10 @@
 #include "console/font.h"
 #include "support/named_files.h"
 #include "support/scripted_host.h"
+#include "support/test_support.h"
 
 namespace vortlen {
 namespace {
-
-// Reads back what run_program wrote to its report file.
-std::string contents(std::FILE* file) {
-    std::rewind(file);
-    std::string text;
-    for (int c; (c = std::fgetc(file)) != EOF;) text += static_cast<char>(c);
-    return text;
-}
-
-// The text of row `row` from `column` as the glyphs show it (printable ASCII only).
-std::string row_text(const Bitmap& screen, int row, int column, int length) {
-    std::string text;
-    for (int c = column; c < column + length; ++c) {
-        const CellBits cell = screen.cell(row, c);
-        char found = '?';
-        for (int code = 32; code < 127; ++code) {
-            if (kFontGlyphs[code] == cell) {
-                found = static_cast<char>(code);
-                break;
-            }
-        }
-        text += found;
-    }
-    return text;
-}
 
 TEST(RunProgram, QuitEndsWithStatusZeroAndWritesNoReport) {
     ScriptedHost host;
@@ -53,9 +29,9 @@ TEST(RunProgram, QuitEndsWithStatusZeroAndWritesNoReport) {
         },
         report);
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(contents(report), "");
+    EXPECT_EQ(file_text(report), "");
     ASSERT_TRUE(host.restored_screen().has_value());
-    EXPECT_EQ(row_text(*host.restored_screen(), 1, 1, 3), "bye");
+    EXPECT_EQ(glyph_row_text(*host.restored_screen(), 1), "bye");
     std::fclose(report);
 }
 
@@ -73,8 +49,8 @@ TEST(RunProgram, FatalErrorPrintsTheReportRestoresThenWritesOneLine) {
     EXPECT_EQ(status, 1);
     ASSERT_TRUE(host.restored_screen().has_value());
     // On the screen as printed numbers, with their blanks, after a line end.
-    EXPECT_EQ(row_text(*host.restored_screen(), 2, 1, 25), "Error 53  at pgm-ctr: 12 ");
-    EXPECT_EQ(contents(report), "Error 53 at pgm-ctr: 12 (file not found: INDEX.DOC)\n");
+    EXPECT_EQ(glyph_row_text(*host.restored_screen(), 2), "Error 53  at pgm-ctr: 12");
+    EXPECT_EQ(file_text(report), "Error 53 at pgm-ctr: 12 (file not found: INDEX.DOC)\n");
     std::fclose(report);
 }
 
@@ -134,8 +110,8 @@ TEST(RunProgram, OnlyAFatalReportIsHeldInViewBeforeTheDisplayIsRestored) {
     EXPECT_EQ(run_program(failing, no_issue(), fail_to_open, report), 1);
     EXPECT_EQ(failing.calls, "finish hold restore");
     ASSERT_TRUE(failing.held_screen.has_value());
-    EXPECT_EQ(row_text(*failing.held_screen, 2, 1, 25), "Error 53  at pgm-ctr: 12 ");
-    EXPECT_EQ(contents(report), "Error 53 at pgm-ctr: 12 (file not found: INDEX.DOC)\n");
+    EXPECT_EQ(glyph_row_text(*failing.held_screen, 2), "Error 53  at pgm-ctr: 12");
+    EXPECT_EQ(file_text(report), "Error 53 at pgm-ctr: 12 (file not found: INDEX.DOC)\n");
     std::fclose(report);
 }
 
@@ -152,7 +128,7 @@ TEST(RunProgram, ASignalDuringTheEndsWaitsGivesItsStatusAndCutsThemShort) {
     std::FILE* report = std::tmpfile();
     EXPECT_EQ(run_program(in_hold, no_issue(), fail_to_open, report), 130);
     EXPECT_EQ(in_hold.calls, "finish hold restore");
-    EXPECT_EQ(contents(report), "Error 53 at pgm-ctr: 12 (file not found: INDEX.DOC)\n");
+    EXPECT_EQ(file_text(report), "Error 53 at pgm-ctr: 12 (file not found: INDEX.DOC)\n");
     std::fclose(report);
 }
 
@@ -169,8 +145,8 @@ TEST(RunProgram, AnyOtherExceptionRestoresTheDisplayAndIsThrownOn) {
                  std::runtime_error);
     EXPECT_EQ(body_fails.calls, "finish restore");
     ASSERT_TRUE(body_fails.restored_screen().has_value());
-    EXPECT_EQ(row_text(*body_fails.restored_screen(), 1, 1, 5), "drawn");
-    EXPECT_EQ(contents(report), "");
+    EXPECT_EQ(glyph_row_text(*body_fails.restored_screen(), 1), "drawn");
+    EXPECT_EQ(file_text(report), "");
     std::fclose(report);
 
     ScriptedHost out_of_keys;  // its wait() throws a type of its own, no std::exception
@@ -201,7 +177,7 @@ TEST(ConsoleScreen, SwitchingToGraphicsClearsOnlyTheFirstTime) {
     EXPECT_EQ(console.screen().bitmap(), Bitmap{});
     console.print("kept");
     console.set_graphics_screen();
-    EXPECT_EQ(row_text(console.screen().bitmap(), 1, 1, 4), "kept");
+    EXPECT_EQ(glyph_row_text(console.screen().bitmap(), 1), "kept");
     EXPECT_EQ(console.cursor_column(), 5);
 }
 
@@ -230,7 +206,7 @@ TEST(ConsoleKeys, WaitingPresentsTheScreenFirst) {
     console.print("shown");
     EXPECT_EQ(console.wait_key(), "x");
     ASSERT_EQ(host.frames().size(), 1u);
-    EXPECT_EQ(row_text(host.frames().back(), 1, 1, 5), "shown");
+    EXPECT_EQ(glyph_row_text(host.frames().back(), 1), "shown");
     EXPECT_THROW(console.wait_key(), NoKeysLeft);
 }
 
@@ -261,13 +237,7 @@ TEST(ConsoleFiles, FileOneReadsLinesThenRecords) {
 TEST(ConsoleFiles, EmptyNameIsError64AtTheCallersLocation) {
     ScriptedHost host;
     Console console(host);
-    try {
-        console.open_for_reading("", 41);
-        FAIL() << "no error";
-    } catch (const FatalError& error) {
-        EXPECT_EQ(error.error, 64);
-        EXPECT_EQ(error.location, 41);
-    }
+    EXPECT_TRUE(ends_in_fatal([&] { console.open_for_reading("", 41); }, 64, 41));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "console/file_errors.h"
 #include "console/files.h"
 #include "support/named_files.h"
+#include "support/test_support.h"
 
 namespace vortlen {
 namespace {
@@ -99,27 +100,16 @@ TEST(FileNames, AnEmptyNameIsError64) {
     const NamedFiles issue = NamedFiles({"A"});
     for (const char* name : {"", " ", "      "}) {
         EXPECT_EQ(text_open_error(issue, name), err::kBadFileName) << '"' << name << '"';
-        try {
-            open_record_file(issue, name, kLocation);
-            ADD_FAILURE() << "no error for \"" << name << '"';
-        } catch (const FatalError& error) {
-            EXPECT_EQ(error.error, err::kBadFileName);
-            EXPECT_EQ(error.location, kLocation);
-            EXPECT_EQ(error.detail, "bad file name");
-        }
+        EXPECT_TRUE(ends_in_fatal([&] { open_record_file(issue, name, kLocation); },
+                                  err::kBadFileName, kLocation, "bad file name"))
+            << '"' << name << '"';
     }
 }
 
 TEST(FileNames, AMissingTextFileIsError53NamingItAndAMissingRecordFileReadsAsZeros) {
     const NamedFiles issue = NamedFiles({"INDEX.DO", "NDEX.DOC"});
-    try {
-        open_text_file(issue, "index.doc  ", kLocation);
-        FAIL() << "no error";
-    } catch (const FatalError& error) {
-        EXPECT_EQ(error.error, err::kFileNotFound);
-        EXPECT_EQ(error.location, kLocation);
-        EXPECT_EQ(error.detail, "file not found: INDEX.DOC");
-    }
+    EXPECT_TRUE(ends_in_fatal([&] { open_text_file(issue, "index.doc  ", kLocation); },
+                              err::kFileNotFound, kLocation, "file not found: INDEX.DOC"));
     EXPECT_EQ(first_record_byte(issue, "index.doc"), 0);
 }
 

@@ -14,6 +14,7 @@
 #include "console/errors.h"
 #include "console/files.h"
 #include "support/named_files.h"
+#include "support/test_support.h"
 
 namespace vortlen {
 namespace {
@@ -84,14 +85,8 @@ TEST(RecordFile, ARecordThatCannotBeReadIsTheReadsError) {
     RecordFile::Record record{};
     file.read_next(record, kLocation);
     EXPECT_EQ(record, filled_with(0x55));
-    try {
-        file.read_next(record, kLocation + 1);
-        FAIL() << "no error";
-    } catch (const FatalError& error) {
-        EXPECT_EQ(error.error, err::kReadError);
-        EXPECT_EQ(error.location, kLocation + 1);
-        EXPECT_EQ(error.detail, "read error: PIC.HR");
-    }
+    EXPECT_TRUE(ends_in_fatal([&] { file.read_next(record, kLocation + 1); }, err::kReadError,
+                              kLocation + 1, "read error: PIC.HR"));
 }
 
 }  // namespace

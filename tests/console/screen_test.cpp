@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "console/font.h"
@@ -169,14 +170,14 @@ TEST(ScreenClear, BlanksAllRowsAndHomesTheCursor) {
     EXPECT_EQ(cursor_of(screen), (Cursor{1, 1}));
 }
 
-TEST(ScreenDraw, SetPixelRoundsHalvesToEvenAndIgnoresPointsOffTheBitmap) {
+TEST(ScreenDraw, SetPixelIgnoresPointsOffTheBitmap) {
     Screen screen;
-    screen.set_pixel(2.5, 0.0);  // to 2
-    screen.set_pixel(3.5, 1.0);  // to 4
-    screen.set_pixel(-1.0, 5.0);
-    screen.set_pixel(640.0, 5.0);
-    screen.set_pixel(5.0, 200.0);
-    screen.set_pixel(1e300, -1e300);
+    screen.set_pixel(2, 0);
+    screen.set_pixel(4, 1);
+    screen.set_pixel(-1, 5);
+    screen.set_pixel(640, 5);
+    screen.set_pixel(5, 200);
+    screen.set_pixel(std::numeric_limits<int>::max(), std::numeric_limits<int>::min());
     EXPECT_TRUE(screen.bitmap().pixel(2, 0));
     EXPECT_TRUE(screen.bitmap().pixel(4, 1));
     int lit = 0;

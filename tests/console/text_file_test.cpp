@@ -11,7 +11,7 @@
 
 #include "console/errors.h"
 #include "console/files.h"
-#include "support/temp_directory.h"
+#include "support/test_support.h"
 
 namespace vortlen {
 namespace {
@@ -105,14 +105,9 @@ TEST(TextReader, ReadingPastTheEndIsError62AtTheCallersLocation) {
     for (const std::string& bytes : {""s, "A\r\n"s, "\x1A"s, "AB"s}) {
         const auto reader = reader_over(bytes);
         all_lines(*reader, bytes.size());
-        try {
-            reader->read_line(kReadLocation);
-            FAIL() << "no error for " << bytes.size() << " bytes";
-        } catch (const FatalError& error) {
-            EXPECT_EQ(error.error, err::kPastEnd);
-            EXPECT_EQ(error.location, kReadLocation);
-            EXPECT_EQ(error.detail, "input past end of file: TEST.TXT");
-        }
+        EXPECT_TRUE(ends_in_fatal([&] { reader->read_line(kReadLocation); }, err::kPastEnd,
+                                  kReadLocation, "input past end of file: TEST.TXT"))
+            << bytes.size() << " bytes";
     }
 }
 
@@ -154,25 +149,15 @@ private:
 };
 
 TEST(TextReader, AFailingFirstBlockIsTheOpeningsError) {
-    try {
-        TextReader reader(std::make_unique<FailingSource>(0, EIO), "BAD.TXT", kOpenLocation);
-        FAIL() << "no error";
-    } catch (const FatalError& error) {
-        EXPECT_EQ(error.error, err::kDiskFailure);
-        EXPECT_EQ(error.location, kOpenLocation);
-        EXPECT_EQ(error.detail, "disk I/O error: BAD.TXT");
-    }
+    EXPECT_TRUE(ends_in_fatal(
+        [] { TextReader reader(std::make_unique<FailingSource>(0, EIO), "BAD.TXT", kOpenLocation); },
+        err::kDiskFailure, kOpenLocation, "disk I/O error: BAD.TXT"));
 }
 
 TEST(TextReader, AFailingLaterBlockIsTheReadsError) {
     TextReader reader(std::make_unique<FailingSource>(1, EIO), "BAD.TXT", kOpenLocation);
-    try {
-        reader.read_line(kReadLocation);
-        FAIL() << "no error";
-    } catch (const FatalError& error) {
-        EXPECT_EQ(error.error, err::kDiskFailure);
-        EXPECT_EQ(error.location, kReadLocation);
-    }
+    EXPECT_TRUE(
+        ends_in_fatal([&] { reader.read_line(kReadLocation); }, err::kDiskFailure, kReadLocation));
 }
 
 // A file read in large chunks gives the same lines as the same bytes in memory: the chunks are

@@ -22,6 +22,7 @@
 #include "host/headless/headless_host.h"
 #include "reader/reader.h"
 #include "source/directory_source.h"
+#include "support/test_support.h"
 
 namespace vortlen {
 
@@ -29,27 +30,13 @@ namespace vortlen {
 // current directory is never changed). Removed with everything in it at the end.
 class IssueDirectory {
 public:
-    IssueDirectory() {
-        std::string pattern = "/tmp/vortlen-reader-XXXXXX";
-        if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-        path_ = pattern;
-        source_ = std::make_unique<DirectorySource>(path_.string());
-    }
-    ~IssueDirectory() {
-        source_.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    IssueDirectory(const IssueDirectory&) = delete;
-    IssueDirectory& operator=(const IssueDirectory&) = delete;
+    IssueDirectory() : source_(std::make_unique<DirectorySource>(directory_.path().string())) {}
 
     const IssueSource& source() const { return *source_; }
-    const std::filesystem::path& path() const { return path_; }
+    const std::filesystem::path& path() const { return directory_.path(); }
 
     void write(const std::string& name, std::string_view bytes) const {
-        std::ofstream out(path_ / name, std::ios::binary);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        ASSERT_TRUE(out.good()) << name;
+        directory_.write_file(name, bytes);
     }
 
     // INDEX.DOC from its lines, each ended by CR LF.
@@ -60,17 +47,10 @@ public:
     }
 
     // The names in the directory, sorted.
-    std::vector<std::string> names() const {
-        std::vector<std::string> found;
-        for (const auto& entry : std::filesystem::directory_iterator(path_)) {
-            found.push_back(entry.path().filename().string());
-        }
-        std::sort(found.begin(), found.end());
-        return found;
-    }
+    std::vector<std::string> names() const { return directory_.entries(); }
 
 private:
-    std::filesystem::path path_;
+    TempDirectory directory_;  // made first and removed last, around the source over it
     std::unique_ptr<DirectorySource> source_;
 };
 
@@ -84,13 +64,6 @@ struct ReaderRun {
     const Bitmap& last_frame() const { return frames.back(); }
 };
 
-inline std::string read_back(std::FILE* file) {
-    std::rewind(file);
-    std::string text;
-    for (int c; (c = std::fgetc(file)) != EOF;) text += static_cast<char>(c);
-    return text;
-}
-
 // Runs the reader over `issue` on `host` with whatever keys it holds.
 inline ReaderRun run_reader_on(HeadlessHost& host, const IssueDirectory& issue) {
     ReaderRun run;
@@ -102,7 +75,7 @@ inline ReaderRun run_reader_on(HeadlessHost& host, const IssueDirectory& issue) 
     }
     run.frames = host.frames();
     run.restored = host.restored_screen();
-    run.report = read_back(report);
+    run.report = file_text(report);
     std::fclose(report);
     return run;
 }

@@ -12,7 +12,7 @@
 #include "sample_screens.h"
 #include "source/directory_source.h"
 #include "source/open/open_issue.h"
-#include "support/temp_directory.h"
+#include "support/test_support.h"
 
 namespace vortlen {
 namespace {

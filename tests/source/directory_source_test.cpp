@@ -23,7 +23,7 @@
 #include "console/file_names.h"
 #include "console/files.h"
 #include "source/source_error.h"
-#include "support/temp_directory.h"
+#include "support/test_support.h"
 
 namespace vortlen {
 namespace {

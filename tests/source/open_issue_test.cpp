@@ -15,7 +15,7 @@
 #include "sample_screens.h"
 #include "source/directory_source.h"
 #include "source/source_error.h"
-#include "support/temp_directory.h"
+#include "support/test_support.h"
 
 namespace vortlen {
 namespace {

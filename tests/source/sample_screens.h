@@ -15,6 +15,7 @@
 #include "console/host.h"
 #include "host/cells/cells.h"
 #include "reader/reader.h"
+#include "support/test_support.h"
 
 namespace vortlen {
 
@@ -67,13 +68,6 @@ private:
     std::vector<Bitmap> frames_;
 };
 
-inline std::string read_back(std::FILE* file) {
-    std::rewind(file);
-    std::string text;
-    for (int c; (c = std::fgetc(file)) != EOF;) text += static_cast<char>(c);
-    return text;
-}
-
 }  // namespace sample_tour
 
 // Runs the tour of the sample issue over `issue` on a headless host.
@@ -89,7 +83,7 @@ inline SampleScreens sample_screens(const IssueSource& issue) {
     SampleScreens screens;
     std::FILE* report = std::tmpfile();
     screens.status = run_program(host, issue, run_reader, report);
-    screens.report = sample_tour::read_back(report);
+    screens.report = file_text(report);
     std::fclose(report);
     screens.frames = std::move(host.frames());
     return screens;

@@ -141,7 +141,10 @@ expect_ended_and_restored() {
     capture | grep -v '^$' | tail -n 1 | grep -qx 'e2e\$' || { capture; fail "the prompt is not back"; }
     [ "$(tm display -p -t "$PANE" '#{cursor_flag}')" = 1 ] || fail "the cursor is still hidden"
     [ "$(tm display -p -t "$PANE" '#{alternate_on}')" = 0 ] || fail "still on the alternate screen"
-    cmp -s "$WORK/stty.before" "$WORK/stty.after" ||
+    # The window's size is the terminal's own, not a setting the program restores (and a resize
+    # may still be on its way to the pseudo-terminal): it is left out of the comparison.
+    local size='s/rows [0-9]*; columns [0-9]*;//'
+    cmp -s <(sed "$size" "$WORK/stty.before") <(sed "$size" "$WORK/stty.after") ||
         { diff "$WORK/stty.before" "$WORK/stty.after"; fail "terminal settings not restored"; }
 }
 

@@ -1,5 +1,6 @@
-// A fresh directory under /tmp that a test works in: made on construction, removed with
-// everything in it on destruction. The current directory is never changed.
+// What the tests share: a fresh directory to work in, the open flags of a file, a text row read
+// back through the font, the text of a report file, and the check that an action ends in a
+// given fatal error.
 #pragma once
 
 #include <fcntl.h>
@@ -9,14 +10,21 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "console/bitmap.h"
+#include "console/errors.h"
+#include "console/font.h"
+
 namespace vortlen {
 
+// A fresh directory under /tmp that a test works in: made on construction, removed with
+// everything in it on destruction. The current directory is never changed.
 class TempDirectory {
 public:
     TempDirectory() {
@@ -73,6 +81,51 @@ inline int open_flags_of(const std::filesystem::path& file) {
         }
     }
     return -1;
+}
+
+// Text row `row` (from 1) read back through the font, trailing blanks removed; a cell that shows
+// no printable ASCII character reads as '\x7f'.
+inline std::string glyph_row_text(const Bitmap& bitmap, int row) {
+    std::string text;
+    for (int column = 1; column <= Bitmap::kColumns; ++column) {
+        char shown = '\x7f';
+        for (int code = 32; code <= 126; ++code) {
+            if (kFontGlyphs[static_cast<std::size_t>(code)] == bitmap.cell(row, column)) {
+                shown = static_cast<char>(code);
+                break;
+            }
+        }
+        text.push_back(shown);
+    }
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+// Everything written to `file` so far.
+inline std::string file_text(std::FILE* file) {
+    std::rewind(file);
+    std::string text;
+    for (int c; (c = std::fgetc(file)) != EOF;) text += static_cast<char>(c);
+    return text;
+}
+
+// Whether `action` ends in the fatal error `error` at `location` (and with `detail`, unless that
+// is null). Use as EXPECT_TRUE(ends_in_fatal(...)): a failure says what happened instead.
+template <class Action>
+::testing::AssertionResult ends_in_fatal(Action&& action, int error, int location,
+                                         const char* detail = nullptr) {
+    try {
+        action();
+    } catch (const FatalError& fatal) {
+        if (fatal.error == error && fatal.location == location &&
+            (detail == nullptr || fatal.detail == detail)) {
+            return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure()
+               << "fatal error " << fatal.error << " at " << fatal.location << " (" << fatal.detail
+               << "), not " << error << " at " << location << (detail ? " (" : "")
+               << (detail ? detail : "") << (detail ? ")" : "");
+    }
+    return ::testing::AssertionFailure() << "no fatal error, not " << error << " at " << location;
 }
 
 }  // namespace vortlen
