@@ -71,8 +71,8 @@ public:
         : map_(map), layout_(layout), needed_((size + kDosSectorSize - 1) / kDosSectorSize) {}
 
     FileSectors run(Entry primary, int primary_code) {
-        // No file is larger than the disk: a size that says so is damage, and the walk then stops
-        // at the disk's size however often the extents go over the same ground.
+        // No file is larger than the disk: a size that says so is damage. Checked first, it keeps
+        // every walk within the disk's sectors, however often the extents cover the same ground.
         if (needed_ > static_cast<std::uint64_t>(layout_.total_sectors())) {
             result_.problem = "its size is larger than the disk";
             return std::move(result_);
