@@ -37,13 +37,10 @@ vortlen::TerminalOptions terminal_options(const vortlen::CommandLine& line) {
     return options;
 }
 
-int read_issue(const vortlen::IssueSource& issue, const vortlen::CommandLine& line) {
-    // --display text or pixels asks for the terminal, not a window.
-    if (line.display == vortlen::DisplayChoice::kAuto) {
-        if (auto window = vortlen::open_window_host()) {
-            return vortlen::run_program(*window, issue, vortlen::run_reader, stderr);
-        }
-    }
+// Where a display was named but no window opened, and the terminal cannot be had either, the
+// one line says both: "vortlen: cannot open a window on :1 (…); standard input …".
+int read_in_terminal(const vortlen::IssueSource& issue, const vortlen::CommandLine& line,
+                     const vortlen::WindowOpening& window) {
     try {
         vortlen::TerminalHost host(terminal_options(line));
         return vortlen::run_program(host, issue, vortlen::run_reader, stderr);
@@ -51,9 +48,23 @@ int read_issue(const vortlen::IssueSource& issue, const vortlen::CommandLine& li
         std::fprintf(stderr, "vortlen: --display pixels: %s\n", error.what());
         return kUsageStatus;
     } catch (const vortlen::TerminalUnavailable& error) {
-        std::fprintf(stderr, "vortlen: %s\n", error.what());
+        if (window.why_not.empty() || window.module_failed) {
+            std::fprintf(stderr, "vortlen: %s\n", error.what());
+        } else {
+            std::fprintf(stderr, "vortlen: %s; %s\n", window.why_not.c_str(), error.what());
+        }
         return 1;
     }
+}
+
+int read_issue(const vortlen::IssueSource& issue, const vortlen::CommandLine& line) {
+    // --display text or pixels asks for the terminal, not a window.
+    if (line.display != vortlen::DisplayChoice::kAuto) return read_in_terminal(issue, line, {});
+    const vortlen::WindowOpening window = vortlen::open_window_host();
+    if (window.host) return vortlen::run_program(*window.host, issue, vortlen::run_reader, stderr);
+    // Said before the terminal takes over the screen: the installation is at fault.
+    if (window.module_failed) std::fprintf(stderr, "vortlen: %s\n", window.why_not.c_str());
+    return read_in_terminal(issue, line, window);
 }
 
 // The issue at `path`, or null after one line on standard error.

@@ -67,6 +67,30 @@ INSTANTIATE_TEST_SUITE_P(
                       PressCase{"Ctrl+1: nothing", SDLK_1, KMOD_LCTRL, std::nullopt},
                       PressCase{"blank: text", SDLK_SPACE, KMOD_NONE, std::nullopt}));
 
+TEST(IsBreakKey, CtrlWithCOrPauseAloneIsTheBreak) {
+    struct BreakCase {
+        const char* what;
+        SDL_Keycode keycode;
+        Uint16 modifiers;
+        bool expected;
+    };
+    const BreakCase cases[] = {
+        {"Ctrl+C", SDLK_c, KMOD_LCTRL, true},
+        {"right Ctrl+C", SDLK_c, KMOD_RCTRL, true},
+        {"Ctrl+Shift+C", SDLK_c, KMOD_LCTRL | KMOD_LSHIFT, true},
+        {"Ctrl+Break (Ctrl with Pause)", SDLK_PAUSE, KMOD_RCTRL, true},
+        {"Ctrl+C with Num Lock on", SDLK_c, KMOD_LCTRL | KMOD_NUM, true},
+        {"c", SDLK_c, KMOD_NONE, false},
+        {"Pause", SDLK_PAUSE, KMOD_NONE, false},
+        {"Alt+C", SDLK_c, KMOD_LALT, false},
+        {"Ctrl+Alt+C (AltGr)", SDLK_c, KMOD_LCTRL | KMOD_RALT, false},
+        {"Ctrl+D", SDLK_d, KMOD_LCTRL, false},
+    };
+    for (const BreakCase& c : cases) {
+        EXPECT_EQ(is_break_key(c.keycode, c.modifiers), c.expected) << c.what;
+    }
+}
+
 TEST(KeyFromPress, AltWithEachLetterGivesThatKeysScanCode) {
     // The PC keyboard's letter rows: Q..P from 16, A..L from 30, Z..M from 44.
     const std::vector<std::pair<std::string, int>> rows = {

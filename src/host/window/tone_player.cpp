@@ -51,7 +51,13 @@ void TonePlayer::sleep_for_bytes(std::uint32_t bytes) const {
     // Rounded up, and a millisecond more, so that the wake-up finds the bytes gone; never more
     // than a tenth of a second at a time, since a device may also play faster than it says.
     const std::uint64_t delay_ms = (samples * 1000 + rate_hz - 1) / rate_hz + 1;
-    SDL_Delay(static_cast<Uint32>(delay_ms < kLongestSleepMs ? delay_ms : kLongestSleepMs));
+    // A pause may end early (the window host's ends at its next event): pause again until the
+    // time is up, so that the last tone is never cut short.
+    const std::uint64_t end_ms =
+        SDL_GetTicks64() + (delay_ms < kLongestSleepMs ? delay_ms : kLongestSleepMs);
+    for (std::uint64_t now_ms = SDL_GetTicks64(); now_ms < end_ms; now_ms = SDL_GetTicks64()) {
+        pause_(static_cast<std::uint32_t>(end_ms - now_ms));
+    }
 }
 
 int TonePlayer::queued_tones() const {

@@ -1,11 +1,14 @@
 // The tones of code 7 through SDL audio: queued, at most 32 waiting, played while the program
 // goes on. The device is opened at the first tone, so an issue without one never touches the
-// sound system; where no device can be opened, tones are skipped silently.
+// sound system; where no device can be opened, tones are skipped silently. The waits for room
+// and for the end are pauses the owner may fill (the window host handles its events in them).
 #pragma once
 
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace vortlen {
@@ -14,14 +17,20 @@ class TonePlayer {
 public:
     static constexpr int kMaxQueuedTones = 32;
 
+    // Sleeps for up to the given milliseconds; it may end early, and may throw to end the
+    // program while the player waits (ProgramExit).
+    using Pause = std::function<void(std::uint32_t)>;
+
+    // Waits with SDL_Delay, or with `pause`.
     TonePlayer() = default;
+    explicit TonePlayer(Pause pause) : pause_(std::move(pause)) {}
     ~TonePlayer() { close(); }
     TonePlayer(const TonePlayer&) = delete;
     TonePlayer& operator=(const TonePlayer&) = delete;
 
-    // Queues one tone; blocks, sleeping, while 32 are already queued.
+    // Queues one tone; blocks, pausing, while 32 are already queued.
     void play();
-    // Blocks, sleeping, until every queued tone has been played.
+    // Blocks, pausing, until every queued tone has been played.
     void finish();
     // Stops the sound at once and gives the device back.
     void close();
@@ -42,6 +51,7 @@ private:
     int device_buffer_samples_ = 0;
     bool anything_queued_ = false;
     std::vector<std::int16_t> tone_;
+    Pause pause_ = [](std::uint32_t ms) { SDL_Delay(ms); };
 };
 
 }  // namespace vortlen

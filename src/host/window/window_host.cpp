@@ -41,13 +41,32 @@ void set_hints(const std::string& video_drivers) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 }
 
+// The displays named, as the reason for a window that cannot be opened names them.
+std::string named_displays() {
+    std::string names;
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        if (!is_set(variable)) continue;
+        if (!names.empty()) names += " or ";
+        names += std::getenv(variable);
+    }
+    return names;
+}
+
+// Why there is no window, from SDL's last error; then SDL is shut down again.
+std::string give_up() {
+    const char* error = SDL_GetError();
+    std::string why_not = "cannot open a window on " + named_displays() + " (" +
+                          (error != nullptr && error[0] != '\0' ? error : "no reason given") + ")";
+    SDL_Quit();
+    return why_not;
+}
+
 // The display libraries write their complaints about a display they cannot reach to standard
-// error; the terminal then takes over, and standard error is kept for the report line.
+// error; the terminal then takes over, and standard error is kept for the one line that says
+// why, if the terminal cannot be had either.
 bool start_video() {
     const QuietStandardError quiet;
-    if (SDL_Init(SDL_INIT_VIDEO) == 0) return true;
-    SDL_Quit();
-    return false;
+    return SDL_Init(SDL_INIT_VIDEO) == 0;
 }
 
 // The largest crisp 4 : 3 window for the usable part of the main display.
@@ -91,37 +110,51 @@ std::pair<int, int> changed_rows(const Bitmap& a, const Bitmap& b) {
 
 }  // namespace
 
-std::unique_ptr<WindowHost> WindowHost::open() {
+std::unique_ptr<WindowHost> WindowHost::open(std::string& why_not) {
     const std::string video_drivers = desktop_video_drivers();
     if (video_drivers.empty()) return nullptr;
     set_hints(video_drivers);
+    // Both before SDL starts: its threads inherit the blocked signals, and it keeps our X error
+    // handler as the one to put back.
+    auto signals = std::make_unique<SignalWatch>();
     if (is_set("DISPLAY")) tolerate_vanished_windows();
-    if (!start_video()) return nullptr;
+    if (!start_video()) {
+        why_not = give_up();
+        return nullptr;
+    }
     const PixelSize size = default_window_size();
     SDL_Window* window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                           size.width_px, size.height_px, SDL_WINDOW_RESIZABLE);
     if (window == nullptr || SDL_GetWindowSurface(window) == nullptr) {
         if (window != nullptr) SDL_DestroyWindow(window);
-        SDL_Quit();
+        why_not = give_up();
         return nullptr;
     }
-    return std::unique_ptr<WindowHost>(new WindowHost(window));
+    return std::unique_ptr<WindowHost>(new WindowHost(window, std::move(signals)));
 }
 
-WindowHost::WindowHost(SDL_Window* window)
-    : window_(window), cadence_(refresh_interval_ms(window)) {
+WindowHost::WindowHost(SDL_Window* window, std::unique_ptr<SignalWatch> signals)
+    : signals_(std::move(signals)),
+      signal_event_(SDL_RegisterEvents(1)),
+      window_(window),
+      cadence_(refresh_interval_ms(window)) {
     SDL_SetWindowMinimumSize(window, Bitmap::kWidthPx, Bitmap::kHeightPx);
     SDL_StartTextInput();
+    if (signal_event_ != static_cast<Uint32>(-1)) signals_->start(signal_event_);
 }
 
 WindowHost::~WindowHost() { close(); }
 
 void WindowHost::close() {
     if (!sdl_running_) return;
+    signals_->stop();  // no more events pushed: SDL's events are about to go
     tones_.close();
     window_.reset();
     SDL_Quit();
     sdl_running_ = false;
+    // The signals have their ordinary effect again; one that came while the window closed
+    // takes it now.
+    signals_.reset();
 }
 
 void WindowHost::present(const Bitmap& screen) {
@@ -170,7 +203,7 @@ std::optional<Key> WindowHost::poll(const Bitmap& screen) {
         if (cadence_.pump_due(now_ms)) {
             handle_pending_events();
             cadence_.pumped(now_ms);
-            end_if_closed();
+            end_if_asked();
         }
         if (cadence_.frame_due(now_ms)) present(screen);
     }
@@ -180,17 +213,47 @@ std::optional<Key> WindowHost::poll(const Bitmap& screen) {
 Key WindowHost::wait(const Bitmap& screen) {
     present(screen);
     handle_pending_events();
-    end_if_closed();
+    end_if_asked();
     while (keys_.empty()) {
-        SDL_Event event{};
-        // Fails only when the event system itself is gone: nothing more can come.
-        if (SDL_WaitEvent(&event) == 0) throw ProgramExit{1};
-        handle(event);
-        handle_pending_events();
-        end_if_closed();
-        if (redraw_needed_) present(screen);
+        wait_for_events(screen, -1);
+        end_if_asked();
     }
     return *take_key();
+}
+
+void WindowHost::finish_tones() {
+    // The user who closed the window or pressed Ctrl-C wants the end now, not the tones.
+    if (closed_ || break_status_ != 0) return;
+    tones_.finish();
+}
+
+void WindowHost::hold_report(const Bitmap& screen) {
+    present(screen);
+    handle_pending_events();
+    keys_.clear();  // keys typed before the report was shown are not an answer to it
+    while (keys_.empty() && !closed_) {
+        if (break_status_ != 0) throw ProgramExit{break_status_};
+        wait_for_events(screen, -1);
+    }
+    if (break_status_ != 0) throw ProgramExit{break_status_};
+}
+
+void WindowHost::wait_for_events(const Bitmap& screen, int timeout_ms) {
+    SDL_Event event{};
+    const int got = timeout_ms < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeout_ms);
+    if (got != 0) {
+        handle(event);
+        handle_pending_events();
+    } else if (timeout_ms < 0) {
+        // Fails only when the event system itself is gone: nothing more can come.
+        throw ProgramExit{1};
+    }
+    if (redraw_needed_) present(screen);
+}
+
+void WindowHost::pause_for_tones(std::uint32_t ms) {
+    wait_for_events(shown_, static_cast<int>(ms));
+    end_if_asked();
 }
 
 void WindowHost::restore(const Bitmap&) { close(); }
@@ -207,7 +270,8 @@ void WindowHost::handle_pending_events() {
     while (SDL_PollEvent(&event) != 0) handle(event);
 }
 
-void WindowHost::end_if_closed() const {
+void WindowHost::end_if_asked() const {
+    if (break_status_ != 0) throw ProgramExit{break_status_};
     if (closed_) throw ProgramExit{0};
 }
 
@@ -215,6 +279,10 @@ void WindowHost::handle(const SDL_Event& event) {
     std::vector<Key> keys;
     switch (event.type) {
         case SDL_KEYDOWN:
+            if (is_break_key(event.key.keysym.sym, event.key.keysym.mod)) {
+                if (break_status_ == 0) break_status_ = kBreakStatus;
+                break;
+            }
             keys = translator_.on_press(event.key.keysym.sym, event.key.keysym.mod);
             break;
         case SDL_TEXTINPUT:
@@ -231,6 +299,7 @@ void WindowHost::handle(const SDL_Event& event) {
             }
             break;
         default:
+            if (event.type == signal_event_ && break_status_ == 0) break_status_ = event.user.code;
             translator_.on_other_event();
             break;
     }

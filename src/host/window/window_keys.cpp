@@ -142,6 +142,11 @@ std::optional<Key> key_from_press(SDL_Keycode keycode, Uint16 modifiers) {
     return std::nullopt;
 }
 
+bool is_break_key(SDL_Keycode keycode, Uint16 modifiers) {
+    const bool ctrl_alone = (modifiers & KMOD_CTRL) != 0 && (modifiers & KMOD_ALT) == 0;
+    return ctrl_alone && (keycode == SDLK_c || keycode == SDLK_PAUSE);
+}
+
 std::vector<Key> keys_from_text(std::string_view utf8) {
     std::vector<Key> keys;
     while (!utf8.empty()) {

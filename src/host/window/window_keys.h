@@ -19,6 +19,10 @@ namespace vortlen {
 // The key for a key press, if the press itself is the key (not a printable character).
 std::optional<Key> key_from_press(SDL_Keycode keycode, Uint16 modifiers);
 
+// Ctrl-C and Ctrl-Break (Ctrl with Pause): the break, which ends the program as it does in a
+// terminal. Ctrl and Alt together are AltGr on some desktops, and no break.
+bool is_break_key(SDL_Keycode keycode, Uint16 modifiers);
+
 // The keys for a piece of text input (UTF-8): each character with a code page 437 code of 32 or
 // more, other than 127; characters outside code page 437 are dropped.
 std::vector<Key> keys_from_text(std::string_view utf8);

@@ -140,8 +140,9 @@ window_expect_exit() {
 # $4 x $5 with the picture at scale $6 x $7 centred (a black border around it): into file $3.
 window_expected_image() {
     local issue=$1 keys=$2 out=$3 width=$4 height=$5 sx=$6 sy=$7
-    "$BUILD/vortlen-shot" --dir "$issue" --keys "$keys" --pbm "$out.pbm" ||
-        fail "vortlen-shot failed for keys '$keys'"
+    # Status 1 is a run that ends in a fatal report: its screen is the report's.
+    "$BUILD/vortlen-shot" --dir "$issue" --keys "$keys" --pbm "$out.pbm" 2>/dev/null
+    [ $? -le 1 ] && [ -s "$out.pbm" ] || fail "vortlen-shot failed for keys '$keys'"
     # In a PBM a 1 is black; on the screen a lit pixel is white.
     convert "$out.pbm" -negate -sample "$((sx * 100))%x$((sy * 100))%" \
         -background black -gravity center -extent "${width}x${height}" "$out" ||

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "host/window/window_host.h"
 
@@ -37,7 +38,8 @@ Window find_window(Display* display) {
 }  // namespace
 
 int main() {
-    std::unique_ptr<vortlen::WindowHost> host = vortlen::WindowHost::open();
+    std::string why_not;
+    std::unique_ptr<vortlen::WindowHost> host = vortlen::WindowHost::open(why_not);
     if (!host) {
         std::fputs("window_error_probe: cannot open the window host\n", stderr);
         return 2;
