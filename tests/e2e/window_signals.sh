@@ -15,8 +15,10 @@ window_make_issue "$WORK/issue"
 head -c 20 /dev/zero | tr '\0' '\a' >"$WORK/issue/SOME.TXT"
 printf 'LONG/TXT    255 bells\rSOME/TXT    20 bells\r' >>"$WORK/issue/INDEX.DOC"
 
-# Starts vortlen on the issue, its tones written by SDL's disk driver, at the pace of a card.
+# Starts vortlen on the issue for the case $1, its tones written by SDL's disk driver, at the
+# pace of a card.
 start() {
+    echo "case: $1"
     rm -f "$WORK/tones.raw"
     window_start_vortlen "$WORK/issue" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK/tones.raw"
 }
@@ -37,12 +39,12 @@ expect_prompt_end() {
     local name=$1 action=$2 expected=$3 start_ns end_ns status watchdog
     start_ns=$(date +%s%N)
     eval "$action" || fail "$name: '$action' failed"
-    (sleep 2; kill -KILL "$VORTLEN_PID" 2>/dev/null) &
+    (sleep 2; window_signal_ours KILL "$VORTLEN_PID") &
     watchdog=$!
     wait "$VORTLEN_PID"
     status=$?
     end_ns=$(date +%s%N)
-    kill "$watchdog" 2>/dev/null
+    window_signal_ours TERM "$watchdog"
     wait "$watchdog" 2>/dev/null
     VORTLEN_PID=""
     [ "$status" -ne 137 ] || fail "$name: vortlen was still running two seconds later"
@@ -54,33 +56,33 @@ expect_prompt_end() {
 }
 TIMES=""
 
-start
+start "Ctrl-C at the title"
 window_expect_screen title "$WORK/issue" ''
 expect_prompt_end "Ctrl-C at the title" 'xdotool key ctrl+c' 130
 
-start
+start "Ctrl-Break at the index"
 xdotool key space
 window_expect_screen index "$WORK/issue" ' '
 expect_prompt_end "Ctrl-Break at the index" 'xdotool key ctrl+Pause' 130
 
 for signal in INT TERM HUP; do
-    start
+    start "SIG$signal at the title"
     window_expect_screen title "$WORK/issue" ''
     status=$((128 + $(kill -l "$signal")))
-    expect_prompt_end "SIG$signal at the title" "kill -$signal $VORTLEN_PID" "$status"
+    expect_prompt_end "SIG$signal at the title" "window_signal_ours $signal $VORTLEN_PID" "$status"
 done
 
 # The article viewer waits for room among the tones for almost a minute.
-start
+start "SIGTERM among 255 bells"
 xdotool key space
 window_expect_screen index "$WORK/issue" ' '
 xdotool type s4
 xdotool key Return
 wait_for_tones "255 bells"
 sleep 0.3
-expect_prompt_end "SIGTERM among 255 bells" "kill -TERM $VORTLEN_PID" 143
+expect_prompt_end "SIGTERM among 255 bells" "window_signal_ours TERM $VORTLEN_PID" 143
 
-start
+start "Ctrl-C among 255 bells"
 xdotool key space
 window_expect_screen index "$WORK/issue" ' '
 xdotool type s4
@@ -90,7 +92,7 @@ sleep 0.3
 expect_prompt_end "Ctrl-C among 255 bells" 'xdotool key ctrl+c' 130
 
 # Twenty tones queued, then the quit key: the end waits five seconds for them.
-start
+start "SIGHUP while the last tones play"
 xdotool key space
 window_expect_screen index "$WORK/issue" ' '
 xdotool type s5
@@ -100,5 +102,5 @@ xdotool key space
 window_expect_screen index "$WORK/issue" ' s5\r '
 xdotool key q
 sleep 0.3
-expect_prompt_end "SIGHUP while the last tones play" "kill -HUP $VORTLEN_PID" 129
+expect_prompt_end "SIGHUP while the last tones play" "window_signal_ours HUP $VORTLEN_PID" 129
 echo "PASS: window signals ($TIMES)"

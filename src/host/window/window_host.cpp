@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -246,7 +247,7 @@ void WindowHost::wait_for_events(const Bitmap& screen, int timeout_ms) {
         handle_pending_events();
     } else if (timeout_ms < 0) {
         // Fails only when the event system itself is gone: nothing more can come.
-        throw ProgramExit{1};
+        throw std::runtime_error(std::string("the window's events failed: ") + SDL_GetError());
     }
     if (redraw_needed_) present(screen);
 }

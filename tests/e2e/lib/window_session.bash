@@ -31,13 +31,22 @@ window_require_tools() {
     [ -x "$BUILD/vortlen-shot" ] || fail "$BUILD/vortlen-shot has not been built"
 }
 
+# True while process $1 is still a child of this shell. A process that has ended and been reaped
+# leaves its number free, and on a busy machine another process soon has it: signal only our own.
+window_is_ours() {
+    [ -n "$1" ] && [ "$(ps -o ppid= -p "$1" 2>/dev/null | tr -d ' ')" = "$$" ]
+}
+
+# Sends signal $1 to process $2 if it is still a child of this shell.
+window_signal_ours() {
+    window_is_ours "$2" && kill "-$1" "$2" 2>/dev/null
+}
+
 window_cleanup() {
-    if [ -n "$VORTLEN_PID" ] && kill -0 "$VORTLEN_PID" 2>/dev/null; then
-        kill "$VORTLEN_PID" 2>/dev/null
+    if window_signal_ours TERM "$VORTLEN_PID"; then
         wait "$VORTLEN_PID" 2>/dev/null
     fi
-    if [ -n "$XVFB_PID" ]; then
-        kill "$XVFB_PID" 2>/dev/null
+    if window_signal_ours TERM "$XVFB_PID"; then
         wait "$XVFB_PID" 2>/dev/null
     fi
     [ -n "$WORK" ] && [ -z "${KEEP_WORK:-}" ] && rm -rf "$WORK"
@@ -98,8 +107,10 @@ window_start_vortlen() {
     for i in $(seq 200); do
         WINDOW_ID=$(xdotool search --name '^VORTLEN$' 2>/dev/null | head -1)
         [ -n "$WINDOW_ID" ] && break
-        kill -0 "$VORTLEN_PID" 2>/dev/null ||
-            fail "vortlen ended before its window showed; stderr: $(cat "$WORK/vortlen.err")"
+        if ! kill -0 "$VORTLEN_PID" 2>/dev/null; then
+            wait "$VORTLEN_PID"
+            fail "vortlen ended (status $?) before its window showed; stderr: $(cat "$WORK/vortlen.err")"
+        fi
         sleep 0.05
     done
     [ -n "$WINDOW_ID" ] || fail "no window named VORTLEN appeared"
