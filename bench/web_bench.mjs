@@ -63,7 +63,10 @@ for (let run = 0; run < kRuns; ++run) {
   firstFrameMs.push(await inFreshPage(async (page) => {
     const bodies = [];
     page.on('response', (response) => {
-      if (!response.url().endsWith('.zip')) bodies.push(response.buffer().catch(() => null));
+      // The issue itself is the reader's data, not the page.
+      if (!new URL(response.url()).pathname.endsWith('.zip')) {
+        bodies.push(response.buffer().catch(() => null));
+      }
     });
     await page.goto(`${server.url}index.html?issue=issue12.zip`, { waitUntil: 'load' });
     await page.waitForFunction(
@@ -71,6 +74,8 @@ for (let run = 0; run < kRuns; ++run) {
     const ms = await page.evaluate(
       () => performance.getEntriesByName('vortlen-first-frame')[0].startTime);
     if (run === 0) {
+      // The icon and anything else the page asks for after its first frame count too.
+      await page.waitForNetworkIdle({ idleTime: 300, timeout: 10000 });
       const loaded = (await Promise.all(bodies)).filter((body) => body !== null);
       loadedFiles = loaded.length;
       loadedBytes = loaded.reduce((sum, body) => sum + gzipSync(body, { level: 9 }).length, 0);
