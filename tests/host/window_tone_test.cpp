@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "host/window/tone_wave.h"
@@ -36,7 +37,10 @@ TEST_P(ToneSamples, AreAQuarterSecondOf800HzSquareWave) {
     for (const std::int16_t sample : samples) EXPECT_EQ(std::abs(sample), kToneAmplitude);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rates, ToneSamples, ::testing::Values(48000, 44100, 22050, 96000));
+INSTANTIATE_TEST_SUITE_P(Rates, ToneSamples, ::testing::Values(48000, 44100, 22050, 96000),
+                         [](const ::testing::TestParamInfo<int>& rate) {
+                             return std::to_string(rate.param) + "_hz";
+                         });
 
 TEST(ToneSamples, At48000HzEveryHalfPeriodIs30Samples) {
     for (const int run : run_lengths(tone_samples(48000))) EXPECT_EQ(run, 30);
