@@ -4,10 +4,12 @@
 // the keys (or from the start) to the last byte, that is to the complete screen.
 //
 //   pty_probe --dir DIR --program PROGRAM [--arg ARG]... [--term TERM] [--quiet-ms MS]
-//             [--log FILE] STEP...
+//             [--log FILE] [--pixels WxH] [--answer REPLY] STEP...
 //
 // --arg gives the program an argument (one --arg each); --log writes every byte the program
-// sent into FILE.
+// sent into FILE. --pixels gives the terminal a size in pixels; --answer makes it answer the
+// primary device attributes (Esc [ c) with REPLY (escapes as in KEYS), as a terminal with
+// graphics does: REPLY holds the answers to the questions before it too.
 // STEP is one of
 //   NAME=KEYS   type KEYS (escapes: \r \e \\ \xHH) and measure; the first step may have no keys,
 //               which measures the start
@@ -30,6 +32,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -47,6 +50,9 @@ struct Options {
     std::vector<std::string> args;
     std::string log;
     std::string term = "xterm-256color";
+    unsigned short width_px = 0;
+    unsigned short height_px = 0;
+    std::string answer;
     int quiet_ms = 250;
     std::vector<std::string> steps;
 };
@@ -70,6 +76,10 @@ Options parse_options(int argc, char** argv) {
             options.program = argv[++i];
         else if (arg == "--arg" && has_value)
             options.args.push_back(argv[++i]);
+        else if (arg == "--pixels" && has_value)
+            std::sscanf(argv[++i], "%hux%hu", &options.width_px, &options.height_px);
+        else if (arg == "--answer" && has_value)
+            options.answer = argv[++i];
         else if (arg == "--log" && has_value)
             options.log = argv[++i];
         else if (arg == "--term" && has_value)
@@ -111,12 +121,15 @@ struct Child {
     pid_t pid = -1;
     int master_fd = -1;
     std::FILE* log = nullptr;  // where every byte read goes too, if anywhere
+    std::string answer;        // to the device attributes question, if any
 };
 
 Child start_child(const Options& options) {
     winsize size{};
     size.ws_row = 24;
     size.ws_col = 80;
+    size.ws_xpixel = options.width_px;
+    size.ws_ypixel = options.height_px;
     Child child;
     child.pid = forkpty(&child.master_fd, nullptr, nullptr, &size);
     if (child.pid < 0) {
@@ -138,6 +151,8 @@ Child start_child(const Options& options) {
     }
     return child;
 }
+
+void type_keys(int master_fd, const std::string& keys);
 
 struct Burst {
     std::size_t bytes = 0;
@@ -161,6 +176,11 @@ Burst read_until_quiet(const Child& child, int quiet_ms) {
             return burst;
         }
         burst.bytes += static_cast<std::size_t>(count);
+        if (!child.answer.empty() &&
+            std::string_view(buffer, static_cast<std::size_t>(count)).find("\x1b[c") !=
+                std::string_view::npos) {
+            type_keys(master_fd, child.answer);
+        }
         if (child.log != nullptr) std::fwrite(buffer, 1, static_cast<std::size_t>(count), child.log);
         burst.last_byte = Clock::now();
     }
@@ -265,6 +285,7 @@ int main(int argc, char** argv) {
     const Options options = parse_options(argc, argv);
     const Clock::time_point start = Clock::now();
     Child child = start_child(options);
+    child.answer = unescape_keys(options.answer);
     if (!options.log.empty() && (child.log = std::fopen(options.log.c_str(), "wb")) == nullptr) {
         std::perror("pty_probe: --log");
     }

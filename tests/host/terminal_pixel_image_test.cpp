@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <utility>
@@ -21,6 +22,17 @@ Bitmap sample_bitmap() {
     }
     for (int y = 40; y < 60; ++y) {
         for (int x = 100; x < 180; ++x) bitmap.set_pixel(x, y);
+    }
+    return bitmap;
+}
+
+// Noise, which packs badly: a whole screen of it needs many chunks.
+Bitmap noise_bitmap() {
+    Bitmap bitmap;
+    std::uint32_t seed = 12345;
+    for (std::uint8_t& byte : bitmap.bytes) {
+        seed = seed * 1103515245u + 12345u;
+        byte = static_cast<std::uint8_t>(seed >> 16);
     }
     return bitmap;
 }
@@ -54,14 +66,71 @@ std::string inflated(const std::string& data, std::size_t size) {
     return out;
 }
 
+std::uint32_t be32(const std::string& bytes, std::size_t at) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        value = value << 8 | static_cast<std::uint8_t>(bytes.at(at + i));
+    }
+    return value;
+}
+
+// A one-bit greyscale PNG, as the program writes them: its size and which pixels are white.
+struct Png {
+    int width = 0;
+    int height = 0;
+    std::vector<bool> white;
+};
+
+Png decode_png(const std::string& png) {
+    Png image;
+    EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
+    std::string data;
+    for (std::size_t at = 8; at + 12 <= png.size();) {
+        const std::uint32_t length = be32(png, at);
+        const std::string type = png.substr(at + 4, 4);
+        const std::string body = png.substr(at + 8, length);
+        const auto* crc_bytes = reinterpret_cast<const Bytef*>(png.data() + at + 4);
+        EXPECT_EQ(crc32(0, crc_bytes, length + 4), be32(png, at + 8 + length)) << type;
+        if (type == "IHDR") {
+            image.width = static_cast<int>(be32(body, 0));
+            image.height = static_cast<int>(be32(body, 4));
+            EXPECT_EQ(body.substr(8), std::string("\x01\x00\x00\x00\x00", 5));
+        } else if (type == "IDAT") {
+            data += body;
+        }
+        at += 12 + length;
+    }
+    const std::size_t row_bytes = static_cast<std::size_t>(image.width + 7) / 8;
+    const std::string rows =
+        inflated(data, (row_bytes + 1) * static_cast<std::size_t>(image.height));
+    std::string previous(row_bytes, '\0');
+    for (int y = 0; y < image.height; ++y) {
+        const std::size_t start = static_cast<std::size_t>(y) * (row_bytes + 1);
+        const char filter = rows.at(start);
+        EXPECT_TRUE(filter == 0 || filter == 2);
+        std::string row = rows.substr(start + 1, row_bytes);
+        if (filter == 2) {
+            for (std::size_t i = 0; i < row_bytes; ++i)
+                row[i] = static_cast<char>(row[i] + previous[i]);
+        }
+        for (int x = 0; x < image.width; ++x) {
+            image.white.push_back(
+                (static_cast<std::uint8_t>(row[static_cast<std::size_t>(x / 8)]) >> (7 - x % 8)) &
+                1u);
+        }
+        previous = row;
+    }
+    return image;
+}
+
 struct KittyCommand {
-    std::string keys;     // of the first chunk
-    std::string payload;  // decoded and inflated
+    std::string keys;  // of the first chunk
+    Png image;
     int chunks = 0;
 };
 
 // The bytes before the first command, and the command, its chunks joined.
-std::pair<std::string, KittyCommand> read_kitty(const std::string& bytes, std::size_t size) {
+std::pair<std::string, KittyCommand> read_kitty(const std::string& bytes) {
     KittyCommand command;
     const std::size_t first = bytes.find("\x1b_G");
     std::string data;
@@ -79,18 +148,20 @@ std::pair<std::string, KittyCommand> read_kitty(const std::string& bytes, std::s
             break;
         }
     }
-    command.payload = inflated(base64_decoded(data), size);
+    command.image = decode_png(base64_decoded(data));
     return {bytes.substr(0, first), command};
 }
 
-std::string expected_rgb(const Bitmap& bitmap, Scale scale, const BitmapRect& part) {
-    std::string rgb;
-    for (int y = part.y0 * scale.y; y < part.y1 * scale.y; ++y) {
-        for (int x = part.x0 * scale.x; x < part.x1 * scale.x; ++x) {
-            rgb.append(3, bitmap.pixel(x / scale.x, y / scale.y) ? '\xff' : '\0');
+// How many pixels of `image`, put at x, y of the scaled bitmap, differ from it.
+int mismatches(const Png& image, const Bitmap& bitmap, Scale scale, int x0, int y0) {
+    int differ = 0;
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const bool lit = bitmap.pixel((x0 + x) / scale.x, (y0 + y) / scale.y);
+            differ += image.white[static_cast<std::size_t>(y * image.width + x)] != lit;
         }
     }
-    return rgb;
+    return differ;
 }
 
 // A kitty terminal of 160 x 60 cells of 9 x 18 pixels: 1440 x 1080, room for 2 x 5.
@@ -117,65 +188,69 @@ TEST(PixelLayout, CrispScaleCentredInTheCells) {
 }
 
 TEST(KittyImage, WholePicturePlacedAtItsCellAndOffset) {
-    const Bitmap bitmap = sample_bitmap();
+    const Bitmap bitmap = noise_bitmap();
     const PixelLayout layout = kitty_layout();
-    const auto [before, command] = read_kitty(kitty_picture(bitmap, layout), 1280 * 1000 * 3);
+    const auto [before, command] = read_kitty(kitty_picture(bitmap, layout));
     EXPECT_EQ(before, "\x1b[3;9H");  // 80 = 8 cells + 8 pixels across, 40 = 2 cells + 4 down
-    EXPECT_EQ(command.keys, "a=T,f=24,i=7001,p=1,s=1280,v=1000,X=8,Y=4,C=1,o=z,q=2,m=1");
+    EXPECT_EQ(command.keys, "a=T,f=100,i=7001,p=1,X=8,Y=4,C=1,q=2,m=1");
     EXPECT_GT(command.chunks, 1);
-    EXPECT_EQ(command.payload, expected_rgb(bitmap, layout.scale, BitmapRect{}));
+    EXPECT_EQ(command.image.width, 1280);
+    EXPECT_EQ(command.image.height, 1000);
+    EXPECT_EQ(mismatches(command.image, bitmap, layout.scale, 0, 0), 0);
 }
 
-// The frame changes of a part, each in one chunk, and the pixels they write, by image position.
-std::map<std::pair<int, int>, std::string> apply_kitty_parts(const std::string& bytes, int* count) {
-    std::map<std::pair<int, int>, std::string> pixels;
-    *count = 0;
-    for (std::size_t at = 0; at < bytes.size(); ++(*count)) {
+// Applies the frame changes of a part, each in one chunk, to a picture of `lit` pixels; returns
+// how many changes there were.
+int apply_kitty_parts(const std::string& bytes, std::vector<int>& picture, int width) {
+    int count = 0;
+    for (std::size_t at = 0; at < bytes.size(); ++count) {
         EXPECT_EQ(bytes.compare(at, 3, "\x1b_G"), 0);
         const std::size_t semicolon = bytes.find(';', at);
         const std::size_t end = bytes.find("\x1b\\", at);
-        int x = 0, y = 0, s = 0, v = 0;
+        int x = 0, y = 0;
         const std::string keys = bytes.substr(at + 3, semicolon - at - 3);
-        EXPECT_EQ(std::sscanf(keys.c_str(), "a=f,r=1,f=24,i=7001,x=%d,y=%d,s=%d,v=%d,o=z,q=2,m=0",
-                              &x, &y, &s, &v),
-                  4)
+        EXPECT_EQ(std::sscanf(keys.c_str(), "a=f,r=1,f=100,i=7001,x=%d,y=%d,q=2,m=0", &x, &y), 2)
             << keys;
         EXPECT_LE(end - semicolon - 1, 4096u);
-        const std::string rgb =
-            inflated(base64_decoded(bytes.substr(semicolon + 1, end - semicolon - 1)),
-                     static_cast<std::size_t>(s * v * 3));
-        for (int j = 0; j < v; ++j) {
-            for (int i = 0; i < s; ++i) {
-                const std::size_t k = static_cast<std::size_t>((j * s + i) * 3);
-                EXPECT_TRUE(pixels.emplace(std::pair{x + i, y + j}, rgb.substr(k, 3)).second);
+        const Png image =
+            decode_png(base64_decoded(bytes.substr(semicolon + 1, end - semicolon - 1)));
+        for (int j = 0; j < image.height; ++j) {
+            for (int i = 0; i < image.width; ++i) {
+                int& pixel = picture.at(static_cast<std::size_t>((y + j) * width + x + i));
+                EXPECT_EQ(pixel, -1) << "written twice";
+                pixel = image.white[static_cast<std::size_t>(j * image.width + i)];
             }
         }
         at = end + 2;
     }
-    return pixels;
+    return count;
 }
 
 void expect_kitty_part(const Bitmap& bitmap, const BitmapRect& part, bool in_one) {
     const PixelLayout layout = kitty_layout();
-    int commands = 0;
-    const auto pixels = apply_kitty_parts(kitty_part(bitmap, layout, part), &commands);
-    EXPECT_EQ(commands == 1, in_one);
     const Scale s = layout.scale;
-    ASSERT_EQ(pixels.size(),
-              static_cast<std::size_t>((part.x1 - part.x0) * s.x * (part.y1 - part.y0) * s.y));
-    int mismatches = 0;
-    for (const auto& [at, rgb] : pixels) {
-        const bool lit = bitmap.pixel(at.first / s.x, at.second / s.y);
-        mismatches += rgb != std::string(3, lit ? '\xff' : '\0');
+    const int width = Bitmap::kWidthPx * s.x;
+    std::vector<int> picture(static_cast<std::size_t>(width * Bitmap::kHeightPx * s.y), -1);
+    const int commands = apply_kitty_parts(kitty_part(bitmap, layout, part), picture, width);
+    EXPECT_EQ(commands == 1, in_one) << commands << " changes";
+    int differ = 0;
+    for (int y = 0; y < Bitmap::kHeightPx * s.y; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const bool inside =
+                x >= part.x0 * s.x && x < part.x1 * s.x && y >= part.y0 * s.y && y < part.y1 * s.y;
+            const int expected = inside ? bitmap.pixel(x / s.x, y / s.y) : -1;
+            differ += picture[static_cast<std::size_t>(y * width + x)] != expected;
+        }
     }
-    EXPECT_EQ(mismatches, 0);
+    EXPECT_EQ(differ, 0);
 }
 
 TEST(KittyImage, PartWrittenIntoTheImageInChunksOfTheirOwn) {
     const Bitmap bitmap = sample_bitmap();
     expect_kitty_part(bitmap, BitmapRect{96, 8, 200, 16}, true);
-    // The whole screen of strokes is far more than one chunk: strips, each its own change.
-    expect_kitty_part(bitmap, BitmapRect{}, false);
+    expect_kitty_part(bitmap, BitmapRect{}, true);
+    // A screen of noise is more than one chunk: strips, each its own change.
+    expect_kitty_part(noise_bitmap(), BitmapRect{}, false);
     EXPECT_EQ(kitty_delete(), "\x1b_Ga=d,d=I,i=7001,q=2\x1b\\");
 }
 

@@ -21,29 +21,23 @@ std::string cursor_to(int row, int column) {
     return "\x1b[" + std::to_string(row) + ';' + std::to_string(column) + 'H';
 }
 
-// The part's pixels, scaled, as 24-bit RGB rows.
-std::string rgb_pixels(const Bitmap& bitmap, Scale scale, const BitmapRect& part) {
-    const std::size_t row_bytes = static_cast<std::size_t>(part.x1 - part.x0) * scale.x * 3;
-    std::string pixels;
-    pixels.reserve(row_bytes * static_cast<std::size_t>((part.y1 - part.y0) * scale.y));
-    std::string row(row_bytes, '\0');
-    for (int y = part.y0; y < part.y1; ++y) {
-        std::size_t at = 0;
-        for (int x = part.x0; x < part.x1; ++x) {
-            const char value = bitmap.pixel(x, y) ? '\xff' : '\0';
-            const std::size_t bytes = static_cast<std::size_t>(scale.x) * 3;
-            std::fill_n(row.begin() + static_cast<std::ptrdiff_t>(at), bytes, value);
-            at += bytes;
-        }
-        for (int i = 0; i < scale.y; ++i) pixels += row;
-    }
-    return pixels;
+void append_be32(std::string& out, std::uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>(value >> shift & 0xFF);
+}
+
+void append_png_chunk(std::string& out, const char* type, const std::string& data) {
+    append_be32(out, static_cast<std::uint32_t>(data.size()));
+    const std::size_t start = out.size();
+    out += type;
+    out += data;
+    const auto* bytes = reinterpret_cast<const Bytef*>(out.data() + start);
+    append_be32(out,
+                static_cast<std::uint32_t>(crc32(0, bytes, static_cast<uInt>(out.size() - start))));
 }
 
 std::string zlib_compressed(const std::string& data) {
     uLongf size = compressBound(static_cast<uLong>(data.size()));
     std::string out(size, '\0');
-    // The fastest level: the data is long runs of two byte values, which it packs as well.
     if (compress2(reinterpret_cast<Bytef*>(out.data()), &size,
                   reinterpret_cast<const Bytef*>(data.data()), static_cast<uLong>(data.size()),
                   Z_BEST_SPEED) != Z_OK) {
@@ -53,16 +47,53 @@ std::string zlib_compressed(const std::string& data) {
     return out;
 }
 
-// The graphics command with `keys`, its data split into chunks as the protocol asks.
-std::string kitty_command(const std::string& keys, const std::string& payload) {
-    const std::string data = base64(zlib_compressed(payload));
+// The part's pixels, scaled, as a one-bit greyscale PNG (1 white, 0 black). Each bitmap row is
+// one scaled row and then its copies, which the "up" filter turns into zero bytes: zlib at its
+// fastest then packs a screen into a few kilobytes.
+std::string png_pixels(const Bitmap& bitmap, Scale scale, const BitmapRect& part) {
+    const int width = (part.x1 - part.x0) * scale.x;
+    const int height = (part.y1 - part.y0) * scale.y;
+    const std::size_t row_bytes = static_cast<std::size_t>(width + 7) / 8;
+    std::string rows;
+    rows.reserve((row_bytes + 1) * static_cast<std::size_t>(height));
+    std::string row(row_bytes, '\0');
+    for (int y = part.y0; y < part.y1; ++y) {
+        std::fill(row.begin(), row.end(), '\0');
+        for (int x = part.x0; x < part.x1; ++x) {
+            if (!bitmap.pixel(x, y)) continue;
+            for (int i = 0; i < scale.x; ++i) {
+                const int at = (x - part.x0) * scale.x + i;
+                row[static_cast<std::size_t>(at / 8)] |= static_cast<char>(0x80 >> (at % 8));
+            }
+        }
+        rows += '\0';  // filter: none
+        rows += row;
+        for (int i = 1; i < scale.y; ++i) {
+            rows += '\2';  // filter: up, the same row again
+            rows.append(row_bytes, '\0');
+        }
+    }
+    std::string png = "\x89PNG\r\n\x1a\n";
+    std::string header;
+    append_be32(header, static_cast<std::uint32_t>(width));
+    append_be32(header, static_cast<std::uint32_t>(height));
+    header += std::string("\x01\x00\x00\x00\x00", 5);  // 1 bit, greyscale, no interlace
+    append_png_chunk(png, "IHDR", header);
+    append_png_chunk(png, "IDAT", zlib_compressed(rows));
+    append_png_chunk(png, "IEND", "");
+    return png;
+}
+
+// The graphics command with `keys`, its PNG data split into chunks as the protocol asks.
+std::string kitty_command(const std::string& keys, const std::string& png) {
+    const std::string data = base64(png);
     std::string out;
     std::size_t at = 0;
     do {
         const std::size_t length = std::min(kKittyChunkBytes, data.size() - at);
         const bool last = at + length == data.size();
         out += "\x1b_G";
-        out += at == 0 ? keys + ",o=z,q=2," : std::string("q=2,");
+        out += at == 0 ? keys + ",q=2," : std::string("q=2,");
         out += last ? "m=0;" : "m=1;";
         out.append(data, at, length);
         out += "\x1b\\";
@@ -122,44 +153,35 @@ PixelLayout layout_pixels(const GraphicsChoice& choice, int columns, int rows) {
 
 std::string kitty_picture(const Bitmap& bitmap, const PixelLayout& layout) {
     const PixelRect& p = layout.picture;
-    const std::string keys = "a=T,f=24,i=" + std::to_string(kKittyImageId) +
-                             ",p=1,s=" + std::to_string(p.width_px) +
-                             ",v=" + std::to_string(p.height_px) +
-                             ",X=" + std::to_string(p.x_px % layout.cell.width_px) +
+    const std::string keys = "a=T,f=100,i=" + std::to_string(kKittyImageId) +
+                             ",p=1,X=" + std::to_string(p.x_px % layout.cell.width_px) +
                              ",Y=" + std::to_string(p.y_px % layout.cell.height_px) + ",C=1";
     return cursor_to(p.y_px / layout.cell.height_px + 1, p.x_px / layout.cell.width_px + 1) +
-           kitty_command(keys, rgb_pixels(bitmap, layout.scale, BitmapRect{}));
+           kitty_command(keys, png_pixels(bitmap, layout.scale, BitmapRect{}));
 }
 
 std::string kitty_part(const Bitmap& bitmap, const PixelLayout& layout, const BitmapRect& part) {
     const Scale s = layout.scale;
-    const std::string data = base64(zlib_compressed(rgb_pixels(bitmap, s, part)));
-    if (data.size() > kKittyChunkBytes) {
+    const std::string data = base64(png_pixels(bitmap, s, part));
+    const int rows = part.y1 - part.y0;
+    if (data.size() > kKittyChunkBytes && rows > 1) {
         // Each change goes in one chunk: kitty 0.26 puts the later chunks of a frame change at
-        // the image's top left corner. A part too large is sent as strips, or halves of a row.
-        const int rows = part.y1 - part.y0;
-        const int strips = static_cast<int>(std::min<std::size_t>(
-            static_cast<std::size_t>(rows), (data.size() + kStripBytes - 1) / kStripBytes));
+        // the image's top left corner. A part too large is sent as strips (one bitmap row, a
+        // few hundred bytes at any scale a screen holds, always fits).
+        const std::size_t wanted = (data.size() + kStripBytes - 1) / kStripBytes;
+        const int strips =
+            static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(rows), wanted));
+        const int strip_rows = (rows + strips - 1) / strips;
         std::string out;
-        if (strips > 1) {
-            const int strip_rows = (rows + strips - 1) / strips;
-            for (int y = part.y0; y < part.y1; y += strip_rows) {
-                out +=
-                    kitty_part(bitmap, layout,
-                               BitmapRect{part.x0, y, part.x1, std::min(part.y1, y + strip_rows)});
-            }
-            return out;
+        for (int y = part.y0; y < part.y1; y += strip_rows) {
+            out += kitty_part(bitmap, layout,
+                              BitmapRect{part.x0, y, part.x1, std::min(part.y1, y + strip_rows)});
         }
-        if (part.x1 - part.x0 > 1) {
-            const int middle = (part.x0 + part.x1) / 2;
-            return kitty_part(bitmap, layout, BitmapRect{part.x0, part.y0, middle, part.y1}) +
-                   kitty_part(bitmap, layout, BitmapRect{middle, part.y0, part.x1, part.y1});
-        }
+        return out;
     }
-    return "\x1b_Ga=f,r=1,f=24,i=" + std::to_string(kKittyImageId) +
+    return "\x1b_Ga=f,r=1,f=100,i=" + std::to_string(kKittyImageId) +
            ",x=" + std::to_string(part.x0 * s.x) + ",y=" + std::to_string(part.y0 * s.y) +
-           ",s=" + std::to_string((part.x1 - part.x0) * s.x) +
-           ",v=" + std::to_string((part.y1 - part.y0) * s.y) + ",o=z,q=2,m=0;" + data + "\x1b\\";
+           ",q=2,m=0;" + data + "\x1b\\";
 }
 
 std::string kitty_delete() {
