@@ -4,22 +4,21 @@
 #include <cstdint>
 #include <set>
 
-#include "console/cp437.h"
 #include "reader/issue_fixture.h"
 #include "reader/title_banner.h"
 
 namespace vortlen {
 namespace {
 
-// A banner row as the screen shows it: from `column`, code page 437 turned into UTF-8, trailing
-// blanks gone.
-std::string banner_on_screen(int row, int column) {
-    std::string text(static_cast<std::size_t>(column - 1), ' ');
-    for (const char byte : title_banner_row(row)) {
-        append_utf8(text, cp437_to_unicode(static_cast<std::uint8_t>(byte)));
-    }
-    return text.substr(0, text.find_last_not_of(' ') + 1);
-}
+// The banner as the screen shows it, rows 5 to 10: VORTLEN in outlined letters.
+const char* const kBannerOnScreen[kBannerRows] = {
+    "            ┌─┐  ┌─┐ ┌─────┐ ┌─────┐ ┌─────┐ ┌─┐     ┌─────┐ ┌──┐ ┌─┐",
+    "            │ │  │ │ │ ┌─┐ │ │ ┌─┐ │ └─┐ ┌─┘ │ │     │ ┌───┘ │  └┐│ │",
+    "            │ └┐┌┘ │ │ │ │ │ │ └─┘ │   │ │   │ │     │ └──┐  │ ┌┐└┘ │",
+    "            └┐ └┘ ┌┘ │ │ │ │ │ ┌┐ ┌┘   │ │   │ │     │ ┌──┘  │ │└┐  │",
+    "             └┐  ┌┘  │ └─┘ │ │ │└┐└┐   │ │   │ └───┐ │ └───┐ │ │ └┐ │",
+    "              └──┘   └─────┘ └─┘ └─┘   └─┘   └─────┘ └─────┘ └─┘  └─┘",
+};
 
 TEST(TitleScreen, StandsOnItsRowsAndColumnsUntilAKey) {
     const IssueDirectory issue;
@@ -27,12 +26,12 @@ TEST(TitleScreen, StandsOnItsRowsAndColumnsUntilAKey) {
     ASSERT_FALSE(run.status);
     ASSERT_EQ(run.frames.size(), 1u);
     EXPECT_EQ(screen_text(run.last_frame()),
-              screen_with({{5, banner_on_screen(0, 10)},
-                           {6, banner_on_screen(1, 10)},
-                           {7, banner_on_screen(2, 13)},
-                           {8, banner_on_screen(3, 13)},
-                           {9, banner_on_screen(4, 13)},
-                           {10, banner_on_screen(5, 13)},
+              screen_with({{5, kBannerOnScreen[0]},
+                           {6, kBannerOnScreen[1]},
+                           {7, kBannerOnScreen[2]},
+                           {8, kBannerOnScreen[3]},
+                           {9, kBannerOnScreen[4]},
+                           {10, kBannerOnScreen[5]},
                            {13, at_column(20, "The Electronic Magazine for TRS-80 Users")},
                            {15, at_column(20, "Fennick Version 1.1 by Halvorsk")},
                            {17, at_column(28, "Press a key to continue.")}}));
