@@ -1,5 +1,10 @@
 #include "host/window/tone_player.h"
 
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <string>
+
 #include "host/window/quiet_stderr.h"
 #include "host/window/tone_wave.h"
 
@@ -12,6 +17,29 @@ constexpr Uint16 kDeviceBufferSamples = 1024;
 constexpr std::uint32_t kBytesPerSample = sizeof(std::int16_t);
 constexpr std::uint64_t kLongestSleepMs = 100;
 
+bool is_set(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && value[0] != '\0';
+}
+
+// Whether the desktop runs a PulseAudio server (or a socket that starts one): a server named
+// in PULSE_SERVER, or the socket in the user's runtime directory.
+bool pulse_server_offered() {
+    if (is_set("PULSE_SERVER")) return true;
+    if (!is_set("XDG_RUNTIME_DIR")) return false;
+    const std::string socket = std::string(std::getenv("XDG_RUNTIME_DIR")) + "/pulse/native";
+    struct stat status {};
+    return ::stat(socket.c_str(), &status) == 0 && S_ISSOCK(status.st_mode);
+}
+
+// The sound drivers in the order they are tried. PipeWire and ALSA keep no state of their own;
+// PulseAudio's client library makes folders in the user's home and runtime directory even when
+// no server answers, so it comes last, and only where the desktop runs it. A user's own
+// SDL_AUDIODRIVER still wins over this.
+std::string preferred_audio_drivers() {
+    return pulse_server_offered() ? "pipewire,alsa,pulseaudio" : "pipewire,alsa";
+}
+
 }  // namespace
 
 bool TonePlayer::ensure_open() {
@@ -19,6 +47,7 @@ bool TonePlayer::ensure_open() {
     if (state_ == State::kUnavailable) return false;
     state_ = State::kUnavailable;
     const QuietStandardError quiet;
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, preferred_audio_drivers().c_str());
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     SDL_AudioSpec wanted{};
     wanted.freq = kRequestedRateHz;
