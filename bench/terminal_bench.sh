@@ -7,7 +7,10 @@
 # article and of the index, beside `less` turning a page of the same text; from the key to the
 # complete screen of a 1000-record picture; the processor time over 2 seconds of waiting for a
 # key; the peak memory. Every time is the median of at least 5 runs, shown with the smallest and
-# the largest. A missed target is marked MISSED and makes the script end with status 1.
+# the largest. These runs show cells (--display text). Then pixels: the same over a terminal that
+# answers as kitty does and as xterm with sixel does (pty_probe --answer), and the start on a
+# silent terminal, which waits for the answers that never come.
+# A missed target is marked MISSED and makes the script end with status 1.
 # Called by `make bench` as `bash bench/terminal_bench.sh BUILD_DIR`.
 set -euo pipefail
 
@@ -79,7 +82,8 @@ for ((k = 1; k <= FLIPS; k++)); do less_steps+=("page$k= "); done
 for ((run = 1; run <= RUNS; run++)); do
     extra=()
     ((run == 1)) && extra=(idle=2000 memory)
-    "$probe" --dir "$issue" --program "$vortlen" "${steps[@]}" "${extra[@]}" 'end=qq' >"$work/run$run"
+    "$probe" --dir "$issue" --program "$vortlen" --arg --display --arg text "${steps[@]}" \
+        "${extra[@]}" 'end=qq' >"$work/run$run"
     grep -q '^end status=0$' "$work/run$run" ||
         { cat "$work/run$run"; echo "terminal_bench: the program did not end with status 0" >&2; exit 1; }
     # less keeps no history file and takes no options from the environment here.
@@ -160,4 +164,43 @@ printf '  %-28s %7s ms  (%s; %sx less, target 1.5x: %s)\n' "key to next index pa
 printf '  %-28s %7s ms  (%s; target 50 ms: %s)\n' "key to complete picture" "$picture_ms" "$(range $picture_ms $picture_min $picture_max $picture_n)" "$picture_verdict"
 printf '  %-28s %7s %%   (%s ms of processor time in 2 s; target 1 %%: %s)\n' "idle, waiting for a key" "$idle_percent" "$idle_cpu_ms" "$idle_verdict"
 printf '  %-28s %7s MB  (target 8 MB: %s)\n' "peak memory (VmHWM)" "$hwm_mb" "$memory_verdict"
+
+# Pixels: 80 x 24 cells of 20 x 50 pixels, room for the picture at 2 x 5.
+kitty_answer='\e_Gi=31;OK\e\\\e[?62;c'
+sixel_answer='\e[?2;0;1920;1200S\e[?63;1;2;4;6;9;15;16;22;28c'
+pixel_steps=(start= index=x flip=n back=p 'picture=s2\r')
+for graphics in kitty sixel; do
+    answer=kitty_answer
+    [ "$graphics" = sixel ] && answer=sixel_answer
+    for ((run = 1; run <= RUNS; run++)); do
+        extra=()
+        ((run == 1)) && extra=(idle=2000)
+        "$probe" --dir "$issue" --program "$vortlen" --arg --display --arg pixels \
+            --pixels 1600x1200 --answer "${!answer}" "${pixel_steps[@]}" "${extra[@]}" \
+            'end= q' >"$work/$graphics$run"
+        grep -q '^end status=0$' "$work/$graphics$run" ||
+            { cat "$work/$graphics$run"; echo "terminal_bench: $graphics pixels did not end with status 0" >&2; exit 1; }
+    done
+done
+for ((run = 1; run <= RUNS; run++)); do
+    "$probe" --dir "$issue" --program "$vortlen" start= 'end=qq' >"$work/silent$run"
+done
+read -r silent_ms silent_min silent_max silent_n < <(values silent ms start | spread)
+judge silent_verdict "$silent_ms" 150
+
+echo
+echo "pixels over the same pseudo-terminal, answering as a terminal with graphics (2 x 5, 1280 x 1000)"
+for graphics in kitty sixel; do
+    read -r start_ms start_min start_max start_n < <(values "$graphics" ms start | spread)
+    judge start_verdict "$start_ms" 50
+    printf '  %-28s %7s ms  (%s; target 50 ms: %s)\n' "$graphics: start to title" "$start_ms" "$(range $start_ms $start_min $start_max $start_n)" "$start_verdict"
+    printf '  %-28s %7s bytes\n' "$graphics: title screen" "$(field start bytes <"$work/${graphics}1")"
+    printf '  %-28s %7s bytes\n' "$graphics: index page" "$(field index bytes <"$work/${graphics}1")"
+    printf '  %-28s %7s bytes  (cells: %s bytes)\n' "$graphics: flip to next page" "$(field flip bytes <"$work/${graphics}1")" "$flip_bytes"
+    printf '  %-28s %7s bytes\n' "$graphics: picture, 1000 records" "$(field picture bytes <"$work/${graphics}1")"
+    percent=$(field idle percent <"$work/${graphics}1")
+    judge pixel_idle_verdict "$percent" 1
+    printf '  %-28s %7s %%   (target 1 %%: %s)\n' "$graphics: idle" "$percent" "$pixel_idle_verdict"
+done
+printf '  %-28s %7s ms  (%s; the wait for answers, at most 100 ms, target 150 ms: %s)\n' "silent terminal: start" "$silent_ms" "$(range $silent_ms $silent_min $silent_max $silent_n)" "$silent_verdict"
 exit "$missed"
