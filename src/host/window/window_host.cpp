@@ -141,14 +141,18 @@ WindowHost::WindowHost(SDL_Window* window, std::unique_ptr<SignalWatch> signals)
       cadence_(refresh_interval_ms(window)) {
     SDL_SetWindowMinimumSize(window, Bitmap::kWidthPx, Bitmap::kHeightPx);
     SDL_StartTextInput();
-    if (signal_event_ != static_cast<Uint32>(-1)) signals_->start(signal_event_);
+    if (signal_event_ != static_cast<Uint32>(-1)) {
+        signals_->start(signal_event_);
+    } else {
+        signals_.reset();  // no event to bring them: the signals keep their ordinary effect
+    }
 }
 
 WindowHost::~WindowHost() { close(); }
 
 void WindowHost::close() {
     if (!sdl_running_) return;
-    signals_->stop();  // no more events pushed: SDL's events are about to go
+    if (signals_) signals_->stop();  // no more events pushed: SDL's events are about to go
     tones_.close();
     window_.reset();
     SDL_Quit();
