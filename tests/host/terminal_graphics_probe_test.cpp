@@ -1,7 +1,8 @@
 // Deciding between pixels and cells from a terminal's replies, with the replies of real
 // terminals on this machine's Debian, recorded by writing the program's questions to each and
 // reading what came back: XTerm(379) with -ti vt340 and -xrm 'XTerm*maxGraphicSize: 1920x1200',
-// the same xterm without them, kitty 0.26.5 (under Xvfb, software OpenGL) and tmux 3.3a.
+// the same xterm without them, kitty 0.26.5 (under Xvfb, software OpenGL), and tmux 3.3a inside
+// that kitty, with allow-passthrough off and on.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -28,6 +29,8 @@ const std::string kXtermVt340 = "\x1b[?2;0;1920;1200S\x1b[?63;1;2;4;6;9;15;16;22
 const std::string kXtermPlain = "\x1b[?2;3S\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c";
 const std::string kKitty = "\x1b_Gi=31;OK\x1b\\\x1b[4;396;639t\x1b[6;18;9t\x1b[?62;c";
 const std::string kTmux = "\x1b[?1;2c";
+// tmux answers its own device attributes, then passes on kitty's answers to the wrapped questions.
+const std::string kTmuxPassingKitty = "\x1b[?1;2c\x1b_Gi=31;OK\x1b\\\x1b[?62;c";
 
 const ProbeCase kCases[] = {
     // xterm answers neither CSI 14 t nor 16 t; its window size holds a border of 4 pixels.
@@ -94,7 +97,15 @@ const ProbeCase kCases[] = {
      Graphics::none,
      {},
      std::nullopt,
-     "tmux does not offer pixel graphics here",
+     "tmux passes no graphics through here (set allow-passthrough on)",
+     ""},
+    {"TmuxPassingKittyThrough",
+     kTmuxPassingKitty,
+     {80, 24, {720, 432}, true},
+     Graphics::kitty,
+     {9, 18},
+     std::nullopt,
+     "",
      ""},
     {"Silent",
      "",
@@ -132,6 +143,7 @@ TEST_P(GraphicsProbe, ChoosesFromTheReplies) {
     const GraphicsChoice choice = choose_graphics(replies, c.facts);
     EXPECT_EQ(choice.graphics, c.graphics);
     EXPECT_EQ(choice.why_not, c.why_not);
+    EXPECT_EQ(choice.passthrough, c.graphics == Graphics::kitty && c.facts.in_tmux);
     if (c.graphics != Graphics::none) {
         EXPECT_EQ(choice.cell, c.cell);
         EXPECT_EQ(choice.sixel_limit, c.sixel_limit);
@@ -144,10 +156,24 @@ INSTANTIATE_TEST_SUITE_P(RecordedReplies, GraphicsProbe, testing::ValuesIn(kCase
                          });
 
 TEST(GraphicsProbe, AsksTheDeviceAttributesLast) {
-    const std::string queries = graphics_queries();
+    const std::string queries = graphics_queries(false);
     EXPECT_EQ(queries.rfind("\x1b[c"), queries.size() - 3);
     EXPECT_NE(queries.find("\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\"), std::string::npos);
     EXPECT_NE(queries.find("\x1b[?2;4;0S"), std::string::npos);
+}
+
+TEST(GraphicsProbe, InsideTmuxTheQuestionsPassThroughAndTwoAnswersAreAwaited) {
+    EXPECT_EQ(tmux_passthrough("\x1b[c"), "\x1bPtmux;\x1b\x1b[c\x1b\\");
+    const std::string queries = graphics_queries(true);
+    EXPECT_EQ(queries.find("\x1b[c"), 0u);  // tmux's own answer first
+    EXPECT_NE(queries.find(tmux_passthrough("\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\")),
+              std::string::npos);
+    EXPECT_EQ(queries.rfind(tmux_passthrough("\x1b[c")),
+              queries.size() - tmux_passthrough("\x1b[c").size());
+    EXPECT_FALSE(replies_complete(parse_replies(kTmux), true));
+    EXPECT_TRUE(replies_complete(parse_replies(kTmuxPassingKitty), true));
+    EXPECT_TRUE(replies_complete(parse_replies(kKitty), false));
+    EXPECT_FALSE(replies_complete(parse_replies(""), false));
 }
 
 TEST(GraphicsProbe, PixelAreaIsWholeCellsWithinTheSixelLimit) {

@@ -69,8 +69,9 @@ Csi csi_at(std::string_view bytes, std::size_t at) {
 bool take_csi(const Csi& csi, TerminalReplies& replies) {
     const std::vector<int> numbers = numbers_of(csi.parameters);
     if (csi.prefix == '?' && csi.final_byte == 'c') {
-        replies.attributes = true;
-        replies.sixel = std::find(numbers.begin() + 1, numbers.end(), 4) != numbers.end();
+        if (replies.attributes++ == 0) {
+            replies.sixel = std::find(numbers.begin() + 1, numbers.end(), 4) != numbers.end();
+        }
         return true;
     }
     if (csi.prefix == '?' && csi.final_byte == 'S') {
@@ -110,7 +111,11 @@ std::optional<PixelSize> cell_size(const TerminalReplies& replies, const Termina
 
 }  // namespace
 
-std::string graphics_queries() {
+std::string graphics_queries(bool in_tmux) {
+    if (in_tmux) {
+        return "\x1b[c" + tmux_passthrough("\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\") +
+               tmux_passthrough("\x1b[16t") + tmux_passthrough("\x1b[c");
+    }
     std::string queries;
     queries += "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";  // kitty graphics: a 1 x 1 query
     queries += "\x1b[?2;4;0S";                                // the largest sixel image
@@ -147,9 +152,10 @@ TerminalReplies parse_replies(std::string_view bytes) {
 GraphicsChoice choose_graphics(const TerminalReplies& replies, const TerminalFacts& facts) {
     GraphicsChoice choice;
     if (!replies.kitty_graphics && !replies.sixel) {
-        choice.why_not = !replies.attributes ? "the terminal did not answer its questions"
-                         : facts.in_tmux     ? "tmux does not offer pixel graphics here"
-                                         : "the terminal offers neither kitty graphics nor sixel";
+        choice.why_not = replies.attributes == 0 ? "the terminal did not answer its questions"
+                         : facts.in_tmux
+                             ? "tmux passes no graphics through here (set allow-passthrough on)"
+                             : "the terminal offers neither kitty graphics nor sixel";
         return choice;
     }
     const std::optional<PixelSize> cell = cell_size(replies, facts);
@@ -160,6 +166,7 @@ GraphicsChoice choose_graphics(const TerminalReplies& replies, const TerminalFac
     choice.cell = *cell;
     if (replies.kitty_graphics) {
         choice.graphics = Graphics::kitty;
+        choice.passthrough = facts.in_tmux;
     } else {
         choice.graphics = Graphics::sixel;
         choice.sixel_limit = replies.sixel_limit;
@@ -169,6 +176,20 @@ GraphicsChoice choose_graphics(const TerminalReplies& replies, const TerminalFac
 
 int picture_rows(const GraphicsChoice& choice, int rows) {
     return choice.graphics == Graphics::sixel ? std::max(0, rows - 1) : rows;
+}
+
+bool replies_complete(const TerminalReplies& replies, bool in_tmux) {
+    return replies.attributes >= (in_tmux ? 2 : 1);
+}
+
+std::string tmux_passthrough(std::string_view bytes) {
+    std::string wrapped = "\x1bPtmux;";
+    for (const char c : bytes) {
+        if (c == kEsc) wrapped += kEsc;  // every Esc doubled
+        wrapped += c;
+    }
+    wrapped += "\x1b\\";
+    return wrapped;
 }
 
 PixelSize pixel_area(const GraphicsChoice& choice, int columns, int rows) {

@@ -17,9 +17,9 @@ enum class DisplayMode { text, pixels, automatic };  // --display text|pixels|au
 enum class Graphics { none, kitty, sixel };
 
 struct TerminalReplies {
-    bool kitty_graphics = false;           // the graphics query was answered OK
-    bool sixel = false;                    // the device attributes offer sixel graphics
-    bool attributes = false;               // the device attributes came: nothing more will
+    bool kitty_graphics = false;  // the graphics query was answered OK
+    bool sixel = false;           // the first device attributes offer sixel graphics
+    int attributes = 0;           // device attributes replies: after the last, nothing comes
     std::optional<PixelSize> sixel_limit;  // the largest sixel image the terminal shows
     std::optional<PixelSize> text_area;    // CSI 14 t: the text area in pixels
     std::optional<PixelSize> cell;         // CSI 16 t: one cell in pixels
@@ -31,7 +31,7 @@ struct TerminalFacts {
     int columns = 0;
     int rows = 0;
     PixelSize window_px;   // TIOCGWINSZ's pixel size; 0 x 0 where the terminal gives none
-    bool in_tmux = false;  // replies come from tmux, which keeps pixels to itself
+    bool in_tmux = false;  // tmux answers itself; it may pass questions on to the terminal
 };
 
 struct GraphicsChoice {
@@ -39,17 +39,28 @@ struct GraphicsChoice {
     PixelSize cell;                        // one cell in pixels
     std::optional<PixelSize> sixel_limit;  // for sixel: the largest image shown
     std::string why_not;                   // for none: the reason, for the user
+    bool passthrough = false;              // kitty's graphics wrapped for tmux to pass on
 };
 
-// The questions, in the order their answers are awaited: the device attributes last.
-std::string graphics_queries();
+// The questions, in the order their answers are awaited: the device attributes last. Inside
+// tmux they go to the terminal outside it, wrapped for tmux to pass through (which it does with
+// allow-passthrough on), and tmux is asked for its own device attributes first.
+std::string graphics_queries(bool in_tmux);
+
+// Whether every awaited answer has come: one device attributes reply, two inside tmux (its own,
+// then the outer terminal's, which comes only when tmux passes the question through).
+bool replies_complete(const TerminalReplies& replies, bool in_tmux);
+
+// `bytes` (escape sequences for the terminal) wrapped for tmux to pass through as they are.
+std::string tmux_passthrough(std::string_view bytes);
 
 // The replies found in `bytes`; everything else is kept, in order, as keys.
 TerminalReplies parse_replies(std::string_view bytes);
 
 // How the terminal can show pixels, if at all. Kitty's protocol is preferred where both are
 // offered; the cell size comes from the window's pixel size where the terminal gives it, else
-// from its replies.
+// from its replies. Inside tmux: kitty's graphics through tmux's pass-through where its answer
+// came through, else sixel where tmux itself offers it.
 GraphicsChoice choose_graphics(const TerminalReplies& replies, const TerminalFacts& facts);
 
 // The rows of cells the picture may use. A sixel image is never drawn into the last row: after

@@ -156,7 +156,8 @@ std::string kitty_picture(const Bitmap& bitmap, const PixelLayout& layout) {
     const std::string keys = "a=T,f=100,i=" + std::to_string(kKittyImageId) +
                              ",p=1,X=" + std::to_string(p.x_px % layout.cell.width_px) +
                              ",Y=" + std::to_string(p.y_px % layout.cell.height_px) + ",C=1";
-    return cursor_to(p.y_px / layout.cell.height_px + 1, p.x_px / layout.cell.width_px + 1) +
+    return cursor_to(layout.origin_row + p.y_px / layout.cell.height_px + 1,
+                     layout.origin_column + p.x_px / layout.cell.width_px + 1) +
            kitty_command(keys, png_pixels(bitmap, layout.scale, BitmapRect{}));
 }
 

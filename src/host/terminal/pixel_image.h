@@ -19,6 +19,10 @@ struct PixelLayout {
     PixelSize cell;
     Scale scale;
     PixelRect picture;  // in pixels of the text area
+    // Where the text area's cell 1, 1 is on the terminal's screen, less one: a tmux pane's top
+    // left corner, for images tmux passes through.
+    int origin_row = 0;
+    int origin_column = 0;
 };
 
 // The crisp scale that fits the pixel area (within a sixel limit), centred in the cells of the

@@ -85,6 +85,7 @@ private:
     void lay_out_pixels();
     bool pixels_fit() const;
     void show_pixels(const Bitmap& screen);
+    void send_graphics(std::string_view bytes);
     void remove_picture();
     void close_pixels();
 

@@ -5,8 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
+#include <tuple>
+#include <utility>
 
 // Without the macros, curses names such as clear() and erase() cannot clash with our own.
 #define NCURSES_NOMACROS
@@ -20,9 +24,10 @@ namespace vortlen {
 namespace {
 
 // How long a terminal may take to answer: a silent one costs this much once, at start. Where
-// pixels were asked for, the terminal is given longer, as a busy machine may be slow to answer.
+// pixels were asked for, the terminal is given far longer: a busy machine may be slow to answer,
+// above all through tmux, and only a terminal that does not answer at all waits it out.
 constexpr std::int64_t kReplyWaitMs = 100;
-constexpr std::int64_t kAskedReplyWaitMs = 1000;
+constexpr std::int64_t kAskedReplyWaitMs = 5000;
 
 // The cursor right of a sixel image after it is drawn, so that one reaching the bottom row
 // never scrolls the screen.
@@ -42,11 +47,11 @@ void write_all(std::string_view bytes) {
     }
 }
 
-// The replies read until the device attributes come, or until the wait runs out.
-std::string read_replies(std::int64_t wait_ms) {
+// The replies read until the last device attributes come, or until the wait runs out.
+std::string read_replies(std::int64_t wait_ms, bool in_tmux) {
     std::string bytes;
     const std::int64_t deadline_ms = monotonic_ms() + wait_ms;
-    while (!parse_replies(bytes).attributes) {
+    while (!replies_complete(parse_replies(bytes), in_tmux)) {
         const std::int64_t left_ms = deadline_ms - monotonic_ms();
         if (left_ms <= 0) break;
         pollfd fd{STDIN_FILENO, POLLIN, 0};
@@ -68,13 +73,38 @@ bool terminal_may_have_pixels() {
     return type.substr(0, 5) != "linux";
 }
 
+// Where the tmux pane is in the terminal: its top row and left column, counted from 0.
+std::pair<int, int> tmux_pane_origin() {
+    std::pair<int, int> origin{0, 0};
+    const char* pane = std::getenv("TMUX_PANE");
+    if (pane == nullptr) return origin;
+    const std::string command =
+        std::string("tmux display-message -p -t '") + pane + "' '#{pane_top} #{pane_left}'";
+    if (std::FILE* reply = ::popen(command.c_str(), "r")) {
+        if (std::fscanf(reply, "%d %d", &origin.first, &origin.second) != 2) origin = {0, 0};
+        ::pclose(reply);
+    }
+    return origin;
+}
+
 }  // namespace
+
+void TerminalDisplay::send_graphics(std::string_view bytes) {
+    // Through tmux: the cursor saved and put back, so that tmux finds it where it left it.
+    write_all(graphics_.passthrough ? tmux_passthrough("\x1b"
+                                                       "7" +
+                                                       std::string(bytes) +
+                                                       "\x1b"
+                                                       "8")
+                                    : std::string(bytes));
+}
 
 void TerminalDisplay::probe_graphics(DisplayMode mode) {
     if (mode == DisplayMode::automatic && !terminal_may_have_pixels()) return;
-    write_all(graphics_queries());
-    replies_ =
-        parse_replies(read_replies(mode == DisplayMode::pixels ? kAskedReplyWaitMs : kReplyWaitMs));
+    const bool in_tmux = std::getenv("TMUX") != nullptr;
+    write_all(graphics_queries(in_tmux));
+    replies_ = parse_replies(
+        read_replies(mode == DisplayMode::pixels ? kAskedReplyWaitMs : kReplyWaitMs, in_tmux));
     early_input_ = std::move(replies_.keys);
     replies_.keys.clear();
     graphics_ = choose_graphics(replies_, terminal_facts());
@@ -104,6 +134,9 @@ void TerminalDisplay::lay_out_pixels() {
     const GraphicsChoice again = choose_graphics(replies_, terminal_facts());
     if (again.graphics != Graphics::none) graphics_ = again;
     layout_ = layout_pixels(graphics_, getmaxx(stdscr), getmaxy(stdscr));
+    if (graphics_.passthrough) {
+        std::tie(layout_.origin_row, layout_.origin_column) = tmux_pane_origin();
+    }
 }
 
 bool TerminalDisplay::pixels_fit() const {
@@ -118,10 +151,11 @@ void TerminalDisplay::show_pixels(const Bitmap& screen) {
         wnoutrefresh(stdscr);
         doupdate();
         if (!kitty) write_all(kEraseScreen);
-        write_all(kitty ? kitty_picture(screen, layout_)
-                        : sixel_part(screen, layout_, BitmapRect{}));
+        send_graphics(kitty ? kitty_picture(screen, layout_)
+                            : sixel_part(screen, layout_, BitmapRect{}));
     } else if (const auto part = changed_rect(drawn_bitmap_, screen)) {
-        write_all(kitty ? kitty_part(screen, layout_, *part) : sixel_part(screen, layout_, *part));
+        send_graphics(kitty ? kitty_part(screen, layout_, *part)
+                            : sixel_part(screen, layout_, *part));
     } else {
         return;
     }
@@ -131,7 +165,11 @@ void TerminalDisplay::show_pixels(const Bitmap& screen) {
 
 void TerminalDisplay::remove_picture() {
     if (!picture_shown_) return;
-    write_all(layout_.graphics == Graphics::kitty ? kitty_delete() : std::string(kEraseScreen));
+    if (layout_.graphics == Graphics::kitty) {
+        send_graphics(kitty_delete());
+    } else {
+        write_all(kEraseScreen);
+    }
     picture_shown_ = false;
 }
 

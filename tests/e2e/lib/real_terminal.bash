@@ -13,6 +13,7 @@ WORK=""
 XVFB_PID=""
 TERMINAL_PID=""
 WINDOW_ID=""
+TMUX_SOCKET=""
 WAIT_SECONDS=${WAIT_SECONDS:-60}  # a slow terminal under load gets a minute for each screen
 
 fail() {
@@ -34,6 +35,7 @@ require_tools() {
 
 cleanup() {
     [ -n "$WORK" ] && touch "$WORK/done"
+    [ -n "$TMUX_SOCKET" ] && tmux -L "$TMUX_SOCKET" kill-server >/dev/null 2>&1
     local pid
     for pid in "$TERMINAL_PID" "$XVFB_PID"; do
         if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
@@ -68,17 +70,42 @@ start_xvfb() {
 write_inner_command() {
     cat >"$WORK/inner.sh" <<INNER
 stty size >"$WORK/size.tmp" && mv "$WORK/size.tmp" "$WORK/size"
+if [ -n "\${TMUX:-}" ]; then while [ ! -e "$WORK/go" ]; do sleep 0.05; done; fi
 cd "$ISSUE" && DISPLAY= "$VORTLEN" $* 2>"$WORK/err"
 echo \$? >"$WORK/status"
 while [ ! -e "$WORK/done" ]; do sleep 0.1; done
 INNER
 }
 
+# Has the terminal run the command inside a tmux of its own, which passes graphics through.
+run_inside_tmux() {
+    TMUX_SOCKET=vortlen-$$-$(basename "$0" .sh)
+    printf 'set -g allow-passthrough on\nset -s escape-time 0\n' >"$WORK/tmux.conf"
+    printf 'exec tmux -L %s -f %s new-session "sh %s"\n' "$TMUX_SOCKET" "$WORK/tmux.conf" \
+        "$WORK/inner.sh" >"$WORK/outer.sh"
+}
+
+# Lets vortlen start inside tmux once tmux has had the terminal's answers to its own questions
+# (the last of them names the terminal), which it would otherwise take for its own.
+wait_for_tmux_settled() {
+    local deadline=$((SECONDS + WAIT_SECONDS))
+    while ((SECONDS < deadline)); do
+        if [ -n "$(tmux -L "$TMUX_SOCKET" display -p '#{client_termtype}' 2>/dev/null)" ]; then
+            touch "$WORK/go"
+            return 0
+        fi
+        sleep 0.1
+    done
+    fail "tmux never learnt what the terminal is"
+}
+
 # Starts the terminal program (its command line as arguments, ending where the command to run
 # goes) and waits for its window. Skips when the program cannot show a window at all.
 start_terminal() {
     rm -f "$WORK/size" "$WORK/status"
-    "$@" sh "$WORK/inner.sh" >"$WORK/terminal.log" 2>&1 &
+    local command=$WORK/inner.sh
+    [ -n "$TMUX_SOCKET" ] && command=$WORK/outer.sh
+    "$@" sh "$command" >"$WORK/terminal.log" 2>&1 &
     TERMINAL_PID=$!
     local deadline=$((SECONDS + WAIT_SECONDS))
     while ((SECONDS < deadline)); do
@@ -92,6 +119,7 @@ start_terminal() {
         sleep 0.1
     done
     [ -n "$WINDOW_ID" ] && [ -s "$WORK/size" ] || fail "$1 showed no window running the command"
+    [ -n "$TMUX_SOCKET" ] && wait_for_tmux_settled
     # Without a window manager the keyboard follows the pointer.
     xdotool mousemove --window "$WINDOW_ID" 20 20
     read -r ROWS COLUMNS <"$WORK/size"
