@@ -165,6 +165,9 @@ const DecodeCase kCases[] = {
     {"unfinished_sequence_dropped", {{"\x1b[12", 0}}, 50, {}},
     {"overlong_sequence_dropped", {{"\x1b[11111111111111111111~y"}}, 50, {ch('y')}},
     {"control_byte_cuts_a_sequence", {{"\x1b[1\r"}}, 50, {ch(13)}},
+    // A terminal's late answer to the graphics query at start, even split between reads.
+    {"graphics_reply_dropped", {{"a\x1b_Gi=31;OK\x1b\\b"}}, 50, {ch('a'), ch('b')}},
+    {"graphics_reply_split", {{"\x1b_Gi=31;", 0}, {"OK\x1b", 1}, {"\\c", 2}}, 50, {ch('c')}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Bytes, KeyDecoderTable, testing::ValuesIn(kCases),

@@ -112,10 +112,7 @@ std::optional<PixelSize> cell_size(const TerminalReplies& replies, const Termina
 }  // namespace
 
 std::string graphics_queries(bool in_tmux) {
-    if (in_tmux) {
-        return "\x1b[c" + tmux_passthrough("\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\") +
-               tmux_passthrough("\x1b[16t") + tmux_passthrough("\x1b[c");
-    }
+    if (in_tmux) return "\x1b[c" + tmux_outer_queries();
     std::string queries;
     queries += "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";  // kitty graphics: a 1 x 1 query
     queries += "\x1b[?2;4;0S";                                // the largest sixel image
@@ -176,6 +173,11 @@ GraphicsChoice choose_graphics(const TerminalReplies& replies, const TerminalFac
 
 int picture_rows(const GraphicsChoice& choice, int rows) {
     return choice.graphics == Graphics::sixel ? std::max(0, rows - 1) : rows;
+}
+
+std::string tmux_outer_queries() {
+    return tmux_passthrough("\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\") +
+           tmux_passthrough("\x1b[16t") + tmux_passthrough("\x1b[c");
 }
 
 bool replies_complete(const TerminalReplies& replies, bool in_tmux) {

@@ -47,6 +47,10 @@ struct GraphicsChoice {
 // allow-passthrough on), and tmux is asked for its own device attributes first.
 std::string graphics_queries(bool in_tmux);
 
+// The questions for the terminal outside tmux, wrapped. tmux drops what it is to pass on while
+// its client is not ready (just after it starts), so they may need asking again.
+std::string tmux_outer_queries();
+
 // Whether every awaited answer has come: one device attributes reply, two inside tmux (its own,
 // then the outer terminal's, which comes only when tmux passes the question through).
 bool replies_complete(const TerminalReplies& replies, bool in_tmux);

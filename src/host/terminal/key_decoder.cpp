@@ -13,6 +13,8 @@ constexpr std::uint8_t kDel = 0x7F;
 constexpr std::uint8_t kBackspace = 0x08;
 // A longer parameter list is no key any terminal sends; the sequence is dropped.
 constexpr std::size_t kMaxParameterBytes = 16;
+// A reply longer than this is no reply: what follows counts as keys again.
+constexpr std::size_t kMaxReplyBytes = 4096;
 
 TerminalInput character(std::uint8_t code) {
     return TerminalInput{InputKind::key, Key::character(code)};
@@ -161,6 +163,10 @@ void KeyDecoder::take(std::uint8_t byte, std::vector<TerminalInput>& out) {
         case State::utf8:
             take_utf8(byte, out);
             break;
+        case State::reply:
+        case State::reply_escape:
+            take_reply(byte);
+            break;
     }
 }
 
@@ -186,6 +192,10 @@ void KeyDecoder::take_escape(std::uint8_t byte, std::vector<TerminalInput>& out)
     if (byte == '[') {
         state_ = State::csi;
         parameters_.clear();
+    } else if (byte == '_') {
+        // A terminal's answer that came late (the graphics query at start): never keys.
+        state_ = State::reply;
+        reply_bytes_ = 0;
     } else if (byte == 'O') {
         state_ = State::ss3;
     } else if (byte == kEsc) {
@@ -253,6 +263,16 @@ void KeyDecoder::take_ss3(std::uint8_t byte, std::vector<TerminalInput>& out) {
         out.push_back(extended(scan));
     } else if (byte < 0x20 || byte >= 0x80) {
         take_ground(byte, out);
+    }
+}
+
+void KeyDecoder::take_reply(std::uint8_t byte) {
+    if (state_ == State::reply_escape && byte == '\\') {
+        reset();
+    } else if (++reply_bytes_ > kMaxReplyBytes) {
+        reset();
+    } else {
+        state_ = byte == kEsc ? State::reply_escape : State::reply;
     }
 }
 

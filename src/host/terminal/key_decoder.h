@@ -48,6 +48,8 @@ private:
         linux_function,  // after Esc [ [ (the Linux console's F1..F5)
         ss3,             // after Esc O
         utf8,            // inside a multi-byte character
+        reply,           // inside Esc _ ... Esc \, a terminal's reply (kitty graphics)
+        reply_escape,    // after Esc inside such a reply
     };
 
     void take(std::uint8_t byte, std::vector<TerminalInput>& out);
@@ -57,6 +59,7 @@ private:
     void take_linux_function(std::uint8_t byte, std::vector<TerminalInput>& out);
     void take_ss3(std::uint8_t byte, std::vector<TerminalInput>& out);
     void take_utf8(std::uint8_t byte, std::vector<TerminalInput>& out);
+    void take_reply(std::uint8_t byte);
     void start_utf8(std::uint8_t lead);
     void finish_csi(std::uint8_t final_byte, std::vector<TerminalInput>& out);
     void reset() { state_ = State::ground; }
@@ -69,6 +72,7 @@ private:
     char32_t code_point_ = 0;
     int continuation_bytes_left_ = 0;
     char32_t smallest_code_point_ = 0;  // rejects overlong forms
+    std::size_t reply_bytes_ = 0;       // of the open reply
 };
 
 }  // namespace vortlen

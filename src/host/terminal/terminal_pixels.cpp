@@ -4,6 +4,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +29,9 @@ namespace {
 // above all through tmux, and only a terminal that does not answer at all waits it out.
 constexpr std::int64_t kReplyWaitMs = 100;
 constexpr std::int64_t kAskedReplyWaitMs = 5000;
+// How often the questions go to tmux again while its answers are missing. An answer to an
+// earlier asking that comes after all is dropped by the key decoder.
+constexpr std::int64_t kAskAgainMs = 40;
 
 // The cursor right of a sixel image after it is drawn, so that one reaching the bottom row
 // never scrolls the screen.
@@ -51,13 +55,20 @@ void write_all(std::string_view bytes) {
 std::string read_replies(std::int64_t wait_ms, bool in_tmux) {
     std::string bytes;
     const std::int64_t deadline_ms = monotonic_ms() + wait_ms;
+    std::int64_t ask_again_ms = monotonic_ms() + kAskAgainMs;
     while (!replies_complete(parse_replies(bytes), in_tmux)) {
-        const std::int64_t left_ms = deadline_ms - monotonic_ms();
-        if (left_ms <= 0) break;
+        const std::int64_t now_ms = monotonic_ms();
+        if (now_ms >= deadline_ms) break;
+        if (in_tmux && now_ms >= ask_again_ms) {
+            write_all(tmux_outer_queries());
+            ask_again_ms = now_ms + kAskAgainMs;
+        }
+        const std::int64_t until_ms = in_tmux ? std::min(deadline_ms, ask_again_ms) : deadline_ms;
         pollfd fd{STDIN_FILENO, POLLIN, 0};
-        const int ready = ::poll(&fd, 1, static_cast<int>(left_ms));
+        const int ready = ::poll(&fd, 1, static_cast<int>(until_ms - now_ms));
         if (ready < 0 && errno == EINTR) continue;
-        if (ready <= 0 || (fd.revents & POLLIN) == 0) break;
+        if (ready == 0) continue;
+        if (ready < 0 || (fd.revents & POLLIN) == 0) break;
         char chunk[512];
         const ssize_t count = ::read(STDIN_FILENO, chunk, sizeof chunk);
         if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;

@@ -2,11 +2,8 @@
 # graphics through, and the screen is drawn as pixels at 2 x 5, centred in the pane above tmux's
 # status line, equal pixel for pixel to vortlen-shot's on every screen of the tour, and the
 # image deleted after the quit key.
-# Not in the suite: under heavy parallel load, tmux 3.3a sometimes does not pass the terminal's
-# answers on, and the program rightly refuses pixels. Run it by hand:
-#   bash tests/e2e/manual/terminal_in_tmux_in_kitty.sh build .
 set -u
-source "$(dirname "$0")/../lib/real_terminal.bash"
+source "$(dirname "$0")/lib/real_terminal.bash"
 
 require_tools kitty tmux
 start_xvfb
