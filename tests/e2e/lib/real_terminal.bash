@@ -230,6 +230,34 @@ pixel_tour() {
     wait_for_picture_gone
 }
 
+# The process id of vortlen, run by the command the terminal runs.
+vortlen_pid() {
+    local shell
+    for shell in $(pgrep -f -- "$WORK/inner.sh"); do
+        pgrep -P "$shell" -x vortlen && return 0
+    done
+    return 1
+}
+
+window_resize() { xdotool windowsize --sync "$WINDOW_ID" "$1" "$2" 2>/dev/null || xdotool windowsize "$WINDOW_ID" "$1" "$2"; }
+
+# In pixels too, a terminal too small shows the request for a larger one, the picture gone and
+# keys dropped; grown back, the screen comes back whole; SIGTERM ends the program, the picture
+# deleted. Starts at the first index page, in a window of WIDTH x HEIGHT.
+pixel_resize_and_signal() {
+    local width=$1 height=$2 pid
+    wait_for_picture "the first index page" ' '
+    window_resize 600 300
+    wait_for_picture_gone
+    type_text 'n'
+    window_resize "$width" "$height"
+    wait_for_picture "the first index page after the terminal grew back" ' '
+    pid=$(vortlen_pid) || fail "vortlen is not running in the terminal"
+    kill -TERM "$pid"
+    expect_ended 143
+    wait_for_picture_gone
+}
+
 # Waits until the terminal's cells show vortlen-shot's screen after KEYS, each block character
 # whole (no empty box or blank in its place), with the block style given.
 wait_for_cells() {
