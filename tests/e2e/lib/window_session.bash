@@ -168,7 +168,8 @@ window_wait_for_image() {
     local name=$1 want=$2 got="$WORK/$1.got.png" i
     DIFFERING=""
     for i in $(seq 100); do
-        if import -window "$WINDOW_ID" "$got" 2>/dev/null; then
+        # import asks for a click when the window has gone: never let it wait for one.
+        if timeout 10 import -window "$WINDOW_ID" "$got" 2>/dev/null; then
             DIFFERING=$(compare -metric AE "$got" "$want" null: 2>&1)
             [ "$DIFFERING" = "0" ] && return 0
         fi
