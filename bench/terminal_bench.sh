@@ -75,7 +75,9 @@ field() {  # field STEP NAME: the value of NAME= on the line of STEP
 }
 
 # The keys of a run: the title, the index and its pages, the picture, then the news and its pages.
-steps=(start= index=x flip=n back=p question=s2 'picture=\r' leave=' ' 'article=s1\r')
+# The index's pages are turned forth and back a few times, each turn one measure.
+steps=(start= index=x flip=n back=p flip2=n back2=p flip3=n back3=p question=s2 'picture=\r'
+    leave=' ' 'article=s1\r')
 for ((k = 1; k <= FLIPS; k++)); do steps+=("page$k= "); done
 less_steps=(start=)
 for ((k = 1; k <= FLIPS; k++)); do less_steps+=("page$k= "); done
@@ -106,7 +108,7 @@ spread() { sort -n | awk '{ v[NR] = $1 } END { printf "%s %s %s %d\n", v[int((NR
 
 read -r title_ms title_min title_max title_n < <(values run ms start | spread)
 read -r picture_ms picture_min picture_max picture_n < <(values run ms picture | spread)
-read -r index_flip_ms index_flip_min index_flip_max index_flip_n < <(values run ms flip | spread)
+read -r index_flip_ms index_flip_min index_flip_max index_flip_n < <(values run ms flip back flip2 back2 flip3 back3 | spread)
 read -r article_ms article_min article_max article_n < <(values run ms "${page_steps[@]}" | spread)
 read -r less_ms less_min less_max less_n < <(values less ms "${page_steps[@]}" | spread)
 title_bytes=$(field start bytes <"$work/run1")

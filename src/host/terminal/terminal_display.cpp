@@ -14,6 +14,7 @@
 
 #include "host/terminal/ascii_stand_in.h"
 #include "host/terminal/size_request.h"
+#include "host/terminal/terminal_output.h"
 #include "host/terminal/terminal_type.h"
 
 namespace vortlen {
@@ -27,6 +28,41 @@ bool locale_is_utf8() {
 
 // Bright white where the terminal has it: the PC's graphics screen shows full white.
 short white() { return COLORS >= 16 ? 15 : COLOR_WHITE; }
+
+// A string capability of the terminal, "" where it has none.
+std::string capability(const char* name) {
+    const char* value = tigetstr(name);
+    if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
+    return value;
+}
+
+// The terminal's own strings for the cells' output, from its terminfo entry.
+TerminalControls terminal_controls() {
+    TerminalControls controls;
+    const std::string address = capability("cup");
+    controls.move = [address](int row, int column) {
+        return std::string(tiparm(address.c_str(), row, column));
+    };
+    if (const std::string right = capability("cuf"); !right.empty()) {
+        controls.forward = [right](int columns) { return std::string(tiparm(right.c_str(), columns)); };
+    }
+    controls.carriage_return = capability("cr");
+    controls.down = capability("cud1");
+    controls.clear = capability("clear");
+    controls.erase_line = capability("el");
+    controls.normal = capability("sgr0");
+    const std::string foreground = capability("setaf");
+    const std::string background = capability("setab");
+    if (has_colors() && !foreground.empty() && !background.empty()) {
+        controls.normal += tiparm(foreground.c_str(), static_cast<int>(white()));
+        controls.normal += tiparm(background.c_str(), static_cast<int>(COLOR_BLACK));
+        // Where erasing leaves the terminal's own background, blanks are written instead.
+        controls.erase_paints = tigetflag("bce") > 0;
+    }
+    controls.reverse = capability("rev");
+    controls.last_cell_scrolls = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
+    return controls;
+}
 
 }  // namespace
 
@@ -68,6 +104,16 @@ TerminalDisplay::TerminalDisplay(const TerminalOptions& options) : options_(opti
         assume_default_colors(white(), COLOR_BLACK);
     }
     werase(stdscr);
+    cell_changes_.emplace(
+        terminal_controls(),
+        [unicode = unicode_](std::string& out, char32_t ch) {
+            if (unicode) {
+                append_utf8(out, ch);
+            } else {
+                out += ascii_stand_in(ch);
+            }
+        },
+        kColumns);
     if (options.display != DisplayMode::text) probe_graphics(options.display);
     take_size();
 }
@@ -101,36 +147,25 @@ void TerminalDisplay::show(const Bitmap& screen) {
 }
 
 void TerminalDisplay::show_cells(const Bitmap& screen) {
-    bool changed = false;
-    for (int row = 1; row <= shown_rows_; ++row) {
-        for (int column = 1; column <= kColumns; ++column) {
-            const std::size_t i = static_cast<std::size_t>((row - 1) * kColumns + column - 1);
-            const CellBits bits = screen.cell(row, column);
-            if (drawn_valid_ && bits == drawn_bits_[i]) continue;
-            drawn_bits_[i] = bits;
-            const CellChar cell = recognise_cell(bits, options_.blocks);
-            if (drawn_valid_ && cell == drawn_cells_[i]) continue;
-            drawn_cells_[i] = cell;
-            draw_cell(row, column, cell);
+    const std::size_t shown = static_cast<std::size_t>(shown_rows_ * kColumns);
+    bool changed = !drawn_valid_;
+    for (std::size_t i = 0; i < shown; ++i) {
+        const CellBits bits = screen.cell(static_cast<int>(i) / kColumns + 1,
+                                          static_cast<int>(i) % kColumns + 1);
+        if (drawn_valid_ && bits == drawn_bits_[i]) continue;
+        if (!changed) {
+            previous_cells_ = drawn_cells_;  // what the terminal shows, before the first change
             changed = true;
         }
+        drawn_bits_[i] = bits;
+        drawn_cells_[i] = recognise_cell(bits, options_.blocks);
     }
+    if (!changed) return;
+    const std::span<const CellChar> before =
+        drawn_valid_ ? std::span<const CellChar>(previous_cells_.data(), shown)
+                     : std::span<const CellChar>();
     drawn_valid_ = true;
-    if (changed) {
-        wnoutrefresh(stdscr);
-        doupdate();
-    }
-}
-
-void TerminalDisplay::draw_cell(int row, int column, CellChar cell) {
-    const wchar_t ch =
-        unicode_ ? static_cast<wchar_t>(cell.ch) : static_cast<wchar_t>(ascii_stand_in(cell.ch));
-    const wchar_t text[2] = {ch, L'\0'};
-    cchar_t out{};
-    const attr_t attributes = cell.inverse ? A_REVERSE : A_NORMAL;
-    setcchar(&out, text, attributes, 0, nullptr);
-    // In the terminal's last cell curses reports that it could not move on; the cell is drawn.
-    mvwadd_wch(stdscr, row - 1, column - 1, &out);
+    write_to_terminal(cell_changes_->between(before, {drawn_cells_.data(), shown}));
 }
 
 void TerminalDisplay::show_size_request() {
@@ -146,6 +181,7 @@ void TerminalDisplay::show_size_request() {
     for (const std::string& line : lines) {
         if (y < rows) mvwaddnstr(stdscr, y++, 0, line.c_str(), columns);
     }
+    clearok(curscr, TRUE);  // the cells were drawn past curses: it knows nothing of them
     wnoutrefresh(stdscr);
     doupdate();
     showing_size_request_ = true;

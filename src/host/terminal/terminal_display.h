@@ -1,6 +1,6 @@
 // The terminal's picture of the screen model, in one of two ways.
-//   - Cells, drawn through curses: one character for each cell, white on black, row for row from
-//     the top left corner. A terminal of 24 rows shows rows 1 to 24 of the model (the text
+//   - Cells: one character for each cell, white on black, row for row from the top left corner;
+//     only the changed cells are sent (host/terminal/cell_changes.h), in one write. A terminal of 24 rows shows rows 1 to 24 of the model (the text
 //     window); one of 25 rows or more shows row 25 too, where a picture's last eight pixel rows
 //     lie.
 //   - Pixels, where the terminal has kitty graphics or sixel: the whole bitmap as an image at a
@@ -11,12 +11,14 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "console/bitmap.h"
 #include "host/cells/cells.h"
+#include "host/terminal/cell_changes.h"
 #include "host/terminal/graphics_probe.h"
 #include "host/terminal/pixel_image.h"
 
@@ -74,7 +76,6 @@ public:
 
 private:
     void show_cells(const Bitmap& screen);
-    void draw_cell(int row, int column, CellChar cell);
     void show_size_request();
     void forget_drawn_cells() { drawn_valid_ = false; }
     void take_size();
@@ -108,6 +109,8 @@ private:
     bool drawn_valid_ = false;
     std::array<CellBits, Bitmap::kRows * kColumns> drawn_bits_{};
     std::array<CellChar, Bitmap::kRows * kColumns> drawn_cells_{};
+    std::array<CellChar, Bitmap::kRows * kColumns> previous_cells_{};  // during show_cells
+    std::optional<CellChanges> cell_changes_;  // made once the terminal's type is known
 };
 
 }  // namespace vortlen
