@@ -3,8 +3,9 @@
 # start to the window showing the title screen; the processor time over 2 seconds of waiting for
 # a key; the time from the key to the presented frame of a 1000-record picture; and the peak
 # memory (VmHWM) of vortlen in the window beside the terminal host in tmux, after the same keys.
-# Called by `make bench` as `bash bench/window_bench.sh BUILD_DIR`. It reports figures against
-# the targets and fails only when a measurement cannot be made.
+# Called by `make bench` as `bash bench/window_bench.sh BUILD_DIR`. Times are the median of 5
+# runs with the smallest and the largest; it fails when a target is missed or a measurement
+# cannot be made.
 set -uo pipefail
 
 BUILD=${1:?usage: window_bench.sh BUILD_DIR}
@@ -30,10 +31,20 @@ printf 'Ding:\x07\r' >"$issue/BELL.TXT"
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 largest() { sort -n | tail -1; }
+smallest() { sort -n | head -1; }
 # Processor time of every thread of the process, in nanoseconds.
 cpu_ns() { cat "/proc/$1"/task/*/schedstat | awk '{ ns += $1 } END { print ns }'; }
 peak_kb() { awk '/^VmHWM:/ { print $2 }' "/proc/$1/status"; }
-within() { awk -v v="$1" -v limit="$2" 'BEGIN { print (v < limit) ? "met" : "MISSED" }'; }
+# judge VAR VALUE LIMIT: VAR becomes "met" or "MISSED"; a miss makes the script fail at the end.
+missed=0
+judge() {
+    if awk -v v="$2" -v limit="$3" 'BEGIN { exit !(v < limit) }'; then
+        printf -v "$1" met
+    else
+        printf -v "$1" MISSED
+        missed=1
+    fi
+}
 
 # Starts vortlen through the probe, the rest of the arguments as VAR=value for its environment;
 # sets VORTLEN_PID and WINDOW_ID, appends the time to the title screen to file $1.
@@ -119,24 +130,32 @@ fi
 
 title_ms=$(median <"$WORK/title-ms")
 title_max_ms=$(largest <"$WORK/title-ms")
+title_min_ms=$(smallest <"$WORK/title-ms")
 idle=$(largest <"$WORK/idle-percent")
 picture_ms=$(median <"$WORK/picture-ms")
 picture_max_ms=$(largest <"$WORK/picture-ms")
+picture_min_ms=$(smallest <"$WORK/picture-ms")
 refresh_ms=16.7  # Xvfb gives no refresh rate: the window takes 60 Hz
 picture_limit_ms=$(awk -v r="$refresh_ms" 'BEGIN { print r + 10 }')
 window_mb=$(awk -v kb="$window_peak_kb" 'BEGIN { printf "%.1f", kb / 1024 }')
+judge title_verdict "$title_ms" 300
+judge idle_verdict "$idle" 1
+judge tone_verdict "$idle_after_tone" 1
+judge picture_verdict "$picture_ms" "$picture_limit_ms"
+judge memory_verdict "$window_mb" 40
 
 echo "window_bench ($RUNS runs each, Xvfb 1920 x 1200, window 1280 x 1000):"
-printf '  title screen shown  %6s ms after the start (median; largest %s)   target < 300 ms: %s\n' \
-    "$title_ms" "$title_max_ms" "$(within "$title_ms" 300)"
+printf '  title screen shown  %6s ms after the start (median; %s - %s)   target < 300 ms: %s\n' \
+    "$title_ms" "$title_min_ms" "$title_max_ms" "$title_verdict"
 printf '  waiting for a key   %6s %% of one core over 2 s (largest)         target < 1 %%: %s\n' \
-    "$idle" "$(within "$idle" 1)"
+    "$idle" "$idle_verdict"
 printf '  ... after a tone    %6s %% of one core over 2 s (sound device open) target < 1 %%: %s\n' \
-    "$idle_after_tone" "$(within "$idle_after_tone" 1)"
-printf '  picture frame       %6s ms after its key (median; largest %s)    target < %s ms: %s\n' \
-    "$picture_ms" "$picture_max_ms" "$picture_limit_ms" "$(within "$picture_ms" "$picture_limit_ms")"
+    "$idle_after_tone" "$tone_verdict"
+printf '  picture frame       %6s ms after its key (median; %s - %s)    target < %s ms: %s\n' \
+    "$picture_ms" "$picture_min_ms" "$picture_max_ms" "$picture_limit_ms" "$picture_verdict"
 printf '  peak memory         %6s MB in the window' "$window_mb"
 if [ -n "$terminal_peak_kb" ]; then
     printf ', %s MB in the terminal' "$(awk -v kb="$terminal_peak_kb" 'BEGIN { printf "%.1f", kb / 1024 }')"
 fi
-printf '        target < 40 MB: %s\n' "$(within "$window_mb" 40)"
+printf '        target < 40 MB: %s\n' "$memory_verdict"
+exit "$missed"
