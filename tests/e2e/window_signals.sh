@@ -58,6 +58,12 @@ TIMES=""
 
 start "Ctrl-C at the title"
 window_expect_screen title "$WORK/issue" ''
+# The signals are caught, not blocked or ignored: what the program's libraries start (a D-Bus or
+# sound server) inherits neither and gets the signals' ordinary effect.
+blocked=$(awk '/^SigBlk:/ { print $2 }' "/proc/$VORTLEN_PID/status")
+ignored=$(awk '/^SigIgn:/ { print $2 }' "/proc/$VORTLEN_PID/status")
+[ $((16#$blocked & 0x4003)) -eq 0 ] || fail "SIGHUP, SIGINT or SIGTERM blocked: SigBlk $blocked"
+[ $((16#$ignored & 0x5003)) -eq 0 ] || fail "SIGHUP, SIGINT, SIGPIPE or SIGTERM ignored: SigIgn $ignored"
 expect_prompt_end "Ctrl-C at the title" 'xdotool key ctrl+c' 130
 
 start "Ctrl-Break at the index"

@@ -2,26 +2,29 @@
 // into SDL events: every wait of the window host, for a key or for room in the tone queue,
 // waits for SDL events, so it wakes for a signal as it wakes for a key.
 //
-// The signals are blocked in the thread that makes the watch, before SDL starts a thread of its
-// own (those inherit the mask), and a thread of the watch takes them from a signalfd and pushes
-// one event for each. So no handler ever runs inside SDL or the sound libraries, and none of
-// their system calls is cut short. SIGPIPE is ignored meanwhile: a display connection that
-// breaks is then an error of the display library, not a silent death of the program.
+// A handler writes each signal's number to a pipe (the one thing it may safely do), and a
+// thread of the watch reads the pipe and pushes one event for each. The handlers restart the
+// system calls they interrupt, and SDL's own threads block these signals, so SDL and the sound
+// libraries are not disturbed. Handlers, unlike a blocked signal mask, do not outlive exec: a
+// program the libraries start (a D-Bus or sound server) gets the signals' ordinary effect.
+// SIGPIPE gets a handler that does nothing: a display connection that breaks is then an error
+// of the display library, not a silent death of the program.
 #pragma once
 
 #include <SDL.h>
 
 #include <csignal>
+#include <iterator>
 #include <thread>
 
 namespace vortlen {
 
 class SignalWatch {
 public:
-    // Blocks the signals; they wait, unread, until start().
+    // Installs the handlers; signals that come before start() wait in the pipe.
     SignalWatch();
-    // Stops the thread and gives the signals back their ordinary effect: one that came after
-    // stop() takes it now.
+    // Stops the thread and puts the previous handlers back; a signal that no event brought (it
+    // came while the window opened or closed) is raised again, to have its ordinary effect.
     ~SignalWatch();
     SignalWatch(const SignalWatch&) = delete;
     SignalWatch& operator=(const SignalWatch&) = delete;
@@ -29,18 +32,20 @@ public:
     // From now on each signal becomes an SDL event of `event_type`, its code 128 + the signal's
     // number (the exit status a shell reports for it). SDL's events must be running until stop().
     void start(Uint32 event_type);
-    // Ends the thread; later signals wait for the destructor.
+    // Ends the thread; signals that come later wait in the pipe, unread.
     void stop();
 
 private:
+    static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+
     void watch(Uint32 event_type) const;
 
-    sigset_t watched_{};
-    sigset_t previous_mask_{};
-    struct sigaction previous_pipe_action_ = {};
-    int signal_fd_ = -1;
-    int stop_read_fd_ = -1;   // readable (at its end) once stop() closes the other end
+    int signal_read_fd_ = -1;
+    int signal_write_fd_ = -1;
+    int stop_read_fd_ = -1;  // readable (at its end) once stop() closes the other end
     int stop_write_fd_ = -1;
+    struct sigaction previous_[std::size(kSignals)] = {};
+    bool installed_ = false;
     std::thread thread_;
 };
 
