@@ -148,7 +148,13 @@ expect_picture_scale() {
 type_text() { xdotool type --delay 30 "$1"; }
 press_key() { xdotool key "$1"; }
 
-screenshot() { import -window "$WINDOW_ID" "$1" 2>/dev/null; }
+# A screenshot of the terminal's window. import asks for a click when the window has gone, so
+# a terminal that went away fails the test at once, and no screenshot may take over 10 s.
+screenshot() {
+    kill -0 "$TERMINAL_PID" 2>/dev/null ||
+        fail "the terminal program went away: $(tail -5 "$WORK/terminal.log")"
+    timeout 10 import -window "$WINDOW_ID" "$1" 2>/dev/null
+}
 
 # Waits until the picture area of the terminal equals, pixel for pixel, vortlen-shot's screen
 # after KEYS at the scale expected.

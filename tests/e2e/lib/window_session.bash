@@ -169,6 +169,8 @@ window_wait_for_image() {
     DIFFERING=""
     for i in $(seq 100); do
         # import asks for a click when the window has gone: never let it wait for one.
+        [ -z "$VORTLEN_PID" ] || kill -0 "$VORTLEN_PID" 2>/dev/null ||
+            fail "vortlen ended while the $name screen was awaited"
         if timeout 10 import -window "$WINDOW_ID" "$got" 2>/dev/null; then
             DIFFERING=$(compare -metric AE "$got" "$want" null: 2>&1)
             [ "$DIFFERING" = "0" ] && return 0
