@@ -175,12 +175,13 @@ wait_for_picture() {
     fail "the terminal does not show $what: $differ pixels differ (KEEP_WORK=1 keeps the screenshots)"
 }
 
-# The number of pixels of the picture area that are not the colour of most of it.
+# The pixels of the picture area (as much of it as the window holds) that are not the colour of
+# most of it, and the pixels of that area.
 odd_pixels() {
     screenshot "$WORK/shot.png" || fail "no screenshot"
     convert "$WORK/shot.png" -crop "${PICTURE_W}x${PICTURE_H}+$PICTURE_X+$PICTURE_Y" +repage \
         -colorspace gray -threshold 50% -format '%[fx:mean] %[fx:w * h]' info: |
-        awk '{ m = $1 < 0.5 ? $1 : 1 - $1; printf "%d\n", m * $2 + 0.5 }'
+        awk '{ m = $1 < 0.5 ? $1 : 1 - $1; printf "%d %d\n", m * $2 + 0.5, $2 }'
 }
 
 # Waits for vortlen to end with STATUS and nothing on standard error.
@@ -196,13 +197,14 @@ expect_ended() {
     [ ! -s "$WORK/err" ] || fail "vortlen wrote to standard error: $(cat "$WORK/err")"
 }
 
-# Waits until the picture is gone from the terminal's screen, which is then of one colour but
-# for at most a cursor.
+# Waits until the picture is gone from the terminal's screen, which then shows at most a line or
+# two of text: under 1 % of the area in the other colour (the title screen has 3 %, an index
+# page 13 %).
 wait_for_picture_gone() {
-    local odd="" deadline=$((SECONDS + WAIT_SECONDS))
+    local odd="" area="" deadline=$((SECONDS + WAIT_SECONDS))
     while ((SECONDS < deadline)); do
-        odd=$(odd_pixels)
-        ((odd < 500)) && return 0
+        read -r odd area < <(odd_pixels)
+        ((odd * 100 < area)) && return 0
         sleep 0.1
     done
     fail "the picture is still shown after the end ($odd pixels)"
