@@ -336,8 +336,11 @@ PixelLayout sixel_layout() {
     return layout_pixels(choice, 216, 78);
 }
 
-void expect_sixel_shows(const Bitmap& bitmap, const PixelLayout& layout, const BitmapRect& part) {
-    const SixelImage image = read_sixel(sixel_part(bitmap, layout, part));
+// Draws the part of `bitmap` over what the terminal shows (`shown`, or nothing) and checks that
+// the terminal then shows `bitmap` there, and nothing outside the picture.
+void expect_sixel_shows(const Bitmap& bitmap, const PixelLayout& layout, const BitmapRect& part,
+                        const Bitmap* shown = nullptr) {
+    const SixelImage image = read_sixel(sixel_part(bitmap, layout, part, shown));
     EXPECT_EQ(image.introducer, "9;1;0");  // 1 : 1 pixels, unset ones left alone
     EXPECT_EQ(image.colours.at(0), "2;0;0;0");
     EXPECT_EQ(image.colours.at(1), "2;100;100;100");
@@ -358,8 +361,11 @@ void expect_sixel_shows(const Bitmap& bitmap, const PixelLayout& layout, const B
                 !inside                                                                      ? -1
                 : bitmap.pixel((x - p.x_px) / layout.scale.x, (y - p.y_px) / layout.scale.y) ? 1
                                                                                              : 0;
-            const int shown = found == image.pixels.end() ? -1 : found->second;
-            mismatches += shown != expected;
+            int now = found == image.pixels.end() ? -1 : found->second;
+            if (now == -1 && inside && shown != nullptr) {
+                now = shown->pixel((x - p.x_px) / layout.scale.x, (y - p.y_px) / layout.scale.y);
+            }
+            mismatches += now != expected;
         }
     }
     EXPECT_EQ(mismatches, 0);
@@ -378,6 +384,20 @@ TEST(SixelImage, WholePictureAtItsPlace) {
 TEST(SixelImage, PartFromTheTopLeftOfItsCell) {
     expect_sixel_shows(sample_bitmap(), sixel_layout(), BitmapRect{96, 41, 200, 57});
     expect_sixel_shows(sample_bitmap(), sixel_layout(), BitmapRect{632, 199, 640, 200});
+}
+
+// Over a screen already shown, each band carries the whole band or only what changed, whichever
+// is shorter; either way the screen ends up right, and a page of text costs less than drawn whole.
+TEST(SixelImage, ChangesOverWhatIsShown) {
+    const Bitmap before = sample_bitmap();
+    Bitmap after = before;
+    for (int y = 60; y < 120; ++y) {
+        for (int x = 0; x < Bitmap::kWidthPx; x += 3) after.set_pixel(x, y);
+    }
+    const BitmapRect part = *changed_rect(before, after);
+    expect_sixel_shows(after, sixel_layout(), part, &before);
+    EXPECT_LT(sixel_part(after, sixel_layout(), part, &before).size(),
+              sixel_part(after, sixel_layout(), part).size());
 }
 
 TEST(ChangedRect, SmallestRectangleOfTheChangedBytes) {

@@ -189,7 +189,34 @@ std::string kitty_delete() {
     return "\x1b_Ga=d,d=I,i=" + std::to_string(kKittyImageId) + ",q=2\x1b\\";
 }
 
-std::string sixel_part(const Bitmap& bitmap, const PixelLayout& layout, const BitmapRect& part) {
+namespace {
+
+// One band of six pixel rows in both colours: every pixel of the picture in it, or with `shown`
+// only those that differ from it (the others are right already and stay as they are).
+std::string sixel_band(const Bitmap& bitmap, const std::vector<int>& bitmap_x,
+                       const std::array<int, 6>& bitmap_y, const Bitmap* shown) {
+    std::string out;
+    for (int colour = 1; colour >= 0; --colour) {
+        out += colour == 1 ? "#1" : "$#0";
+        SixelRuns runs(out);
+        for (const int x : bitmap_x) {
+            unsigned bits = 0;
+            for (std::size_t k = 0; k < 6 && x >= 0; ++k) {
+                const int y = bitmap_y[k];
+                if (y < 0 || bitmap.pixel(x, y) != (colour == 1)) continue;
+                if (shown == nullptr || shown->pixel(x, y) != bitmap.pixel(x, y)) bits |= 1u << k;
+            }
+            runs.add(static_cast<char>('?' + bits));
+        }
+        runs.finish();
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string sixel_part(const Bitmap& bitmap, const PixelLayout& layout, const BitmapRect& part,
+                       const Bitmap* shown) {
     const PixelRect& p = layout.picture;
     const Scale s = layout.scale;
     const int left = p.x_px + part.x0 * s.x;
@@ -220,20 +247,13 @@ std::string sixel_part(const Bitmap& bitmap, const PixelLayout& layout, const Bi
         }
         if (band > 0) out += '-';
         if (rows_in_band == 0) continue;
-        for (int colour = 1; colour >= 0; --colour) {
-            out += colour == 1 ? "#1" : "$#0";
-            SixelRuns runs(out);
-            for (int i = 0; i < width; ++i) {
-                const int x = bitmap_x[static_cast<std::size_t>(i)];
-                unsigned bits = 0;
-                for (int k = 0; k < 6 && x >= 0; ++k) {
-                    const int y = bitmap_y[static_cast<std::size_t>(k)];
-                    if (y >= 0 && bitmap.pixel(x, y) == (colour == 1)) bits |= 1u << k;
-                }
-                runs.add(static_cast<char>('?' + bits));
-            }
-            runs.finish();
+        // Whichever of the whole band and its changes alone takes fewer bytes.
+        std::string whole = sixel_band(bitmap, bitmap_x, bitmap_y, nullptr);
+        if (shown != nullptr) {
+            std::string changes = sixel_band(bitmap, bitmap_x, bitmap_y, shown);
+            if (changes.size() < whole.size()) whole = std::move(changes);
         }
+        out += whole;
     }
     out += "\x1b\\";
     return out;

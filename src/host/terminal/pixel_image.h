@@ -50,7 +50,8 @@ std::string kitty_delete();
 
 // Sixel: `part` of the bitmap drawn where it lies, from the top left of the cell that holds its
 // first pixel; pixels of that cell outside the picture are left as they are.
-std::string sixel_part(const Bitmap& bitmap, const PixelLayout& layout, const BitmapRect& part);
+std::string sixel_part(const Bitmap& bitmap, const PixelLayout& layout, const BitmapRect& part,
+                       const Bitmap* shown = nullptr);
 
 // The smallest rectangle holding every pixel that differs between the two; nothing when none.
 std::optional<BitmapRect> changed_rect(const Bitmap& before, const Bitmap& after);

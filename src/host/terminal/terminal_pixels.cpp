@@ -166,7 +166,7 @@ void TerminalDisplay::show_pixels(const Bitmap& screen) {
                             : sixel_part(screen, layout_, BitmapRect{}));
     } else if (const auto part = changed_rect(drawn_bitmap_, screen)) {
         send_graphics(kitty ? kitty_part(screen, layout_, *part)
-                            : sixel_part(screen, layout_, *part));
+                            : sixel_part(screen, layout_, *part, &drawn_bitmap_));
     } else {
         return;
     }
