@@ -52,7 +52,7 @@ PendingSignals SignalPipe::drain() {
     ssize_t count = 0;
     while ((count = ::read(read_fd_, bytes, sizeof bytes)) > 0) {
         for (ssize_t i = 0; i < count; ++i) {
-            if (bytes[i] == SIGWINCH) {
+            if (bytes[i] == SIGWINCH || bytes[i] == SIGCONT) {
                 pending.resized = true;
             } else if (pending.ending_status == 0) {
                 pending.ending_status = 128 + bytes[i];  // the shell's status for a signal
