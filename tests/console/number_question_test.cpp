@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "support/test_names.h"
+
 namespace vortlen {
 namespace {
 
@@ -85,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
         // binary
         GrammarCase{"&B101", 5, 5}, GrammarCase{"&b101", 5, 5}, GrammarCase{"&B102", 2, 2},
         GrammarCase{"&B1111111111111111", -1, -1}, GrammarCase{"&B10000000000000000", 0, 0},
-        GrammarCase{"&B", 0, 0}));
+        GrammarCase{"&B", 0, 0}),
+    [](const auto& test) { return test_name(test.param.typed); });
 
 TEST(RoundHalfEven, RoundsToTheNearestWholeNumberAndHalvesToEven) {
     struct Case {

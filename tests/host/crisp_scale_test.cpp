@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace vortlen {
 namespace {
 
@@ -43,7 +45,11 @@ INSTANTIATE_TEST_SUITE_P(
         ScaleCase{{800, 599}, {1, 2}, {640, 400}},
         // Not even 1 x 2: the bitmap pixel for pixel.
         ScaleCase{{640, 399}, {1, 1}, {640, 200}}, ScaleCase{{640, 200}, {1, 1}, {640, 200}},
-        ScaleCase{{639, 199}, {1, 1}, {640, 200}}, ScaleCase{{0, 0}, {1, 1}, {640, 200}}));
+        ScaleCase{{639, 199}, {1, 1}, {640, 200}}, ScaleCase{{0, 0}, {1, 1}, {640, 200}}),
+    [](const auto& test) {
+        return "area_" + std::to_string(test.param.area.width_px) + "x" +
+               std::to_string(test.param.area.height_px);
+    });
 
 TEST(ChooseScale, EveryAreaAtLeast1280By1000GetsA4By3ScaleThatFits) {
     for (int width = 1280; width <= 4000; width += 37) {
@@ -89,7 +95,11 @@ INSTANTIATE_TEST_SUITE_P(Shapes, FourByThree,
                                            ShapeCase{{3, 8}, false},   // 2.67
                                            ShapeCase{{7, 16}, true},   // 2.286, just inside
                                            ShapeCase{{8, 18}, false},  // 2.25, just outside
-                                           ShapeCase{{1, 1}, false}));
+                                           ShapeCase{{1, 1}, false}),
+                         [](const auto& test) {
+                             return "pixels_" + std::to_string(test.param.scale.x) + "x" +
+                                    std::to_string(test.param.scale.y);
+                         });
 
 struct RectCase {
     PixelSize window;
@@ -111,7 +121,11 @@ INSTANTIATE_TEST_SUITE_P(Windows, PictureRect,
                                                     {320, 40, 1280, 1000}},  // maximised
                                            RectCase{{1000, 700}, {180, 50, 640, 600}},
                                            RectCase{{2000, 1500}, {40, 50, 1920, 1400}},
-                                           RectCase{{640, 200}, {0, 0, 640, 200}}));
+                                           RectCase{{640, 200}, {0, 0, 640, 200}}),
+                         [](const auto& test) {
+                             return "window_" + std::to_string(test.param.window.width_px) + "x" +
+                                    std::to_string(test.param.window.height_px);
+                         });
 
 }  // namespace
 }  // namespace vortlen

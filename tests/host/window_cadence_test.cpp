@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "host/window/poll_cadence.h"
 
 namespace vortlen {
@@ -43,7 +45,11 @@ INSTANTIATE_TEST_SUITE_P(Rates, FrameInterval,
                                            RefreshCase{50, 20}, RefreshCase{75, 14},
                                            RefreshCase{144, 7}, RefreshCase{30, 34},
                                            RefreshCase{0, 17},  // unknown: 60 Hz
-                                           RefreshCase{-1, 17}));
+                                           RefreshCase{-1, 17}),
+                         [](const auto& test) {
+                             const int hz = test.param.refresh_hz;
+                             return hz < 0 ? std::string("minus1_Hz") : std::to_string(hz) + "_Hz";
+                         });
 
 }  // namespace
 }  // namespace vortlen

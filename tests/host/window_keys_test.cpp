@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "support/test_names.h"
+
 namespace vortlen {
 namespace {
 
@@ -65,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PressCase{"Ctrl+Alt+E (AltGr): text", SDLK_e, KMOD_LCTRL | KMOD_RALT,
                                 std::nullopt},
                       PressCase{"Ctrl+1: nothing", SDLK_1, KMOD_LCTRL, std::nullopt},
-                      PressCase{"blank: text", SDLK_SPACE, KMOD_NONE, std::nullopt}));
+                      PressCase{"blank: text", SDLK_SPACE, KMOD_NONE, std::nullopt}),
+    [](const auto& test) { return test_name(test.param.what); });
 
 TEST(IsBreakKey, CtrlWithCOrPauseAloneIsTheBreak) {
     struct BreakCase {
@@ -142,7 +145,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"dropped among kept", "a\u20ACb", {ch('a'), ch('b')}},
                       TextCase{"a broken sequence", "\xC3", {}},
                       TextCase{"a stray continuation byte, then a letter", "\x80z", {ch('z')}},
-                      TextCase{"empty", "", {}}));
+                      TextCase{"empty", "", {}}),
+    [](const auto& test) { return test_name(test.param.what); });
 
 TEST(KeyTranslator, DropsTheTextThatFollowsAPressTakenAsAKey) {
     KeyTranslator translator;
