@@ -1,6 +1,7 @@
 // vortlen: reads an issue of the magazine (a directory, an archive, a disk image; without an
 // argument the current directory) in a window where a graphical display can be opened, else in
 // the terminal it is started from; or lists or extracts the issue's files.
+#include <cerrno>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "console/console.h"
 #include "host/terminal/terminal_host.h"
 #include "reader/reader.h"
+#include "source/errno_words.h"
 #include "source/open/open_issue.h"
 #include "source/source_error.h"
 
@@ -77,15 +79,23 @@ std::unique_ptr<vortlen::IssueSource> open_or_report(const std::string& path) {
     }
 }
 
+// Status 0 once standard output has taken everything; a text that could not be written is no
+// success (a full disk, a closed pipe): one line and status 1.
+int flush_standard_output() {
+    if (std::fflush(stdout) == 0) return 0;
+    std::fprintf(stderr, "vortlen: standard output: %s\n", vortlen::errno_words(errno).c_str());
+    return 1;
+}
+
 int run_command(const vortlen::CommandLine& line) {
     if (line.command == vortlen::Command::kHelp) {
         std::fputs(vortlen::help_text().c_str(), stdout);
-        return 0;
+        return flush_standard_output();
     }
     if (line.command == vortlen::Command::kVersion) {
         std::printf("vortlen %.*s\n", static_cast<int>(vortlen::kVersion.size()),
                     vortlen::kVersion.data());
-        return 0;
+        return flush_standard_output();
     }
     const std::string path = line.issue.empty() ? "." : line.issue;
     const std::unique_ptr<vortlen::IssueSource> issue = open_or_report(path);

@@ -90,6 +90,13 @@ run --help
 case "$out" in "usage: vortlen "*) ;; *) fail "--help does not start with the usage: $out" ;; esac
 run --version
 [ "$status" -eq 0 ] && [[ "$out" == "vortlen "* ]] || fail "--version: status $status: $out"
+# Help or a version that could not be written is no success.
+for option in --help --version; do
+    "$vortlen" "$option" >/dev/full 2>"$work/err" </dev/null
+    status=$?
+    err=$(cat "$work/err")
+    [ "$status" -eq 1 ] && one_line "$err" || fail "$option onto a full disk: status $status: $err"
+done
 for args in "--bogus" "a b" "--list" "--extract $sample" "--list a --extract b c"; do
     # shellcheck disable=SC2086
     run $args
