@@ -87,7 +87,8 @@ public:
                 failed_.push_back(run.benchmark_name() + ": " + run.error_message);
                 shown.push_back(run);
             } else if (run.run_type == Run::RT_Iteration) {
-                const double ns = run.cpu_accumulated_time * 1e9 / static_cast<double>(run.iterations);
+                const double ns =
+                    run.cpu_accumulated_time * 1e9 / static_cast<double>(run.iterations);
                 times_[run.benchmark_name()].push_back(ns);
                 if (run.repetitions <= 1) shown.push_back(run);
             } else if (run.aggregate_name == "median") {
@@ -100,9 +101,10 @@ public:
     // Prints the comparisons; false when a target was missed or a benchmark failed.
     bool compare() const {
         bool all_met = failed_.empty();
-        std::printf("\nEach figure beside its baseline, both measured in this run: processor time"
-                    " per iteration,\nthe median of the repetitions, then the smallest and the"
-                    " largest.\n");
+        std::printf(
+            "\nEach figure beside its baseline, both measured in this run: processor time"
+            " per iteration,\nthe median of the repetitions, then the smallest and the"
+            " largest.\n");
         std::printf("  %-22s %-36s   %-32s %-36s %8s\n", "figure", "median (min - max)", "baseline",
                     "median (min - max)", "ratio");
         for (const Comparison& c : kComparisons) {

@@ -1,24 +1,26 @@
-# Lists the test suites of one GoogleTest program and writes the CTest file that runs each suite as
-# one test, named <prefix>.<suite>: CTest's lines then stay short however long a test's own name
-# is (the tests' names show in the program's own output). Run after each test program is built:
-#   cmake -D PROGRAM=path -D PREFIX=name -D OUTPUT=file -D WORKING_DIRECTORY=dir -P this file
-execute_process(COMMAND ${PROGRAM} --gtest_list_tests
+# Lists the test suites of one GoogleTest program and adds one CTest test for each suite, named
+# <prefix>.<suite>: CTest's lines then stay short however long a test's own name is (the tests'
+# names show in the program's own output). CTest runs this at its start, from the file that
+# CMakeLists.txt writes for each test program, with PROGRAM, PREFIX, WORKING_DIRECTORY and
+# RUNNER (tests/run_suite.sh: a suite whose every test was skipped shows as skipped) set.
+if(NOT EXISTS "${PROGRAM}")
+  add_test("${PREFIX}.not_built" "${PROGRAM}")  # fails, and says which program is missing
+  return()
+endif()
+execute_process(COMMAND "${PROGRAM}" --gtest_list_tests
                 OUTPUT_VARIABLE listing RESULT_VARIABLE status TIMEOUT 60)
 if(NOT status EQUAL 0)
-  message(FATAL_ERROR "${PROGRAM} --gtest_list_tests failed (${status})")
+  add_test("${PREFIX}.not_listed" "${PROGRAM}" --gtest_list_tests)  # fails the same way again
+  return()
 endif()
 string(REPLACE "\n" ";" lines "${listing}")
-set(content "")
 foreach(line IN LISTS lines)
   # A suite's line starts in the first column and ends its name with a dot ("Suite." or
   # "Instances/Suite.  # TypeParam = ..."); the tests below it are indented.
   if(line MATCHES "^([^ #][^ ]*)\\.( |$)")
     set(suite "${CMAKE_MATCH_1}")
-    set(name "${PREFIX}.${suite}")
-    string(APPEND content
-      "add_test([==[${name}]==] [==[${PROGRAM}]==] [==[--gtest_filter=${suite}.*]==])\n"
-      "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==]"
-      " SKIP_REGULAR_EXPRESSION [==[\\[  PASSED  \\] 0 tests]==])\n")
+    add_test("${PREFIX}.${suite}" bash "${RUNNER}" "${PROGRAM}" "--gtest_filter=${suite}.*")
+    set_tests_properties("${PREFIX}.${suite}" PROPERTIES
+                         WORKING_DIRECTORY "${WORKING_DIRECTORY}" SKIP_RETURN_CODE 77)
   endif()
 endforeach()
-file(WRITE "${OUTPUT}" "${content}")

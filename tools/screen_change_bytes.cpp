@@ -81,7 +81,7 @@ std::size_t move_cost(const Cursor& cursor, int row, int column, const Screen& a
     if (cursor.row == row) return std::min(best, forward_cost(target, cursor.column, column));
     if (cursor.row != 0 && cursor.row < row) {
         const auto downs = static_cast<std::size_t>(row - cursor.row);
-        best = std::min(best, downs + 1 + forward_cost(target, 1, column));  // LFs, CR
+        best = std::min(best, downs + 1 + forward_cost(target, 1, column));          // LFs, CR
         best = std::min(best, downs + forward_cost(target, cursor.column, column));  // LFs
     }
     return best;

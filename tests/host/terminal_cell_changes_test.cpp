@@ -1,7 +1,5 @@
 // The changed cells as terminal bytes: played on a small model of an ANSI terminal, the bytes
 // must leave exactly the new screen, whatever stood there before.
-#include "host/terminal/cell_changes.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "console/cp437.h"
+#include "host/terminal/cell_changes.h"
 
 namespace vortlen {
 namespace {
@@ -82,7 +81,9 @@ private:
         if (final_byte == 'H') {
             const std::size_t semicolon = parameters.find(';');
             row_ = parameters.empty() ? 0 : std::stoi(parameters.substr(0, semicolon)) - 1;
-            column_ = semicolon == std::string::npos ? 0 : std::stoi(parameters.substr(semicolon + 1)) - 1;
+            column_ = semicolon == std::string::npos
+                          ? 0
+                          : std::stoi(parameters.substr(semicolon + 1)) - 1;
         } else if (final_byte == 'C') {
             column_ += std::stoi(parameters);
         } else if (final_byte == 'J') {

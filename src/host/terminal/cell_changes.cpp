@@ -9,7 +9,8 @@ constexpr int kLongestRewrite = 6;
 
 }  // namespace
 
-std::string CellChanges::between(std::span<const CellChar> before, std::span<const CellChar> after) {
+std::string CellChanges::between(std::span<const CellChar> before,
+                                 std::span<const CellChar> after) {
     std::string out;
     const bool known = !before.empty();
     const bool clear = !known && !controls_.clear.empty() && controls_.erase_paints;

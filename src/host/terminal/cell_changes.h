@@ -16,8 +16,8 @@ namespace vortlen {
 struct TerminalControls {
     std::function<std::string(int row, int column)> move;  // to a cell, both counted from 0
     std::function<std::string(int columns)> forward;       // right by some columns; or empty
-    std::string carriage_return;  // to the first column of the row; or ""
-    std::string down;             // one row down, never scrolling from above the last; or ""
+    std::string carriage_return;                           // to the first column of the row; or ""
+    std::string down;        // one row down, never scrolling from above the last; or ""
     std::string clear;       // clears the screen in the normal colours; the cursor may go anywhere
     std::string erase_line;  // from the cursor to the end of its row, in the normal colours; or ""
     std::string normal;      // normal video in the screen's colours

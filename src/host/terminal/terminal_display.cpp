@@ -44,7 +44,9 @@ TerminalControls terminal_controls() {
         return std::string(tiparm(address.c_str(), row, column));
     };
     if (const std::string right = capability("cuf"); !right.empty()) {
-        controls.forward = [right](int columns) { return std::string(tiparm(right.c_str(), columns)); };
+        controls.forward = [right](int columns) {
+            return std::string(tiparm(right.c_str(), columns));
+        };
     }
     controls.carriage_return = capability("cr");
     controls.down = capability("cud1");
@@ -150,8 +152,8 @@ void TerminalDisplay::show_cells(const Bitmap& screen) {
     const std::size_t shown = static_cast<std::size_t>(shown_rows_ * kColumns);
     bool changed = !drawn_valid_;
     for (std::size_t i = 0; i < shown; ++i) {
-        const CellBits bits = screen.cell(static_cast<int>(i) / kColumns + 1,
-                                          static_cast<int>(i) % kColumns + 1);
+        const CellBits bits =
+            screen.cell(static_cast<int>(i) / kColumns + 1, static_cast<int>(i) % kColumns + 1);
         if (drawn_valid_ && bits == drawn_bits_[i]) continue;
         if (!changed) {
             previous_cells_ = drawn_cells_;  // what the terminal shows, before the first change
