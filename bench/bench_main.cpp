@@ -37,10 +37,7 @@ constexpr Comparison kComparisons[] = {
     // No target: the archive's every member is expanded when it is opened, so that a member
     // that lies about its size refuses the archive before anything is shown or written.
     {"BM_OpenIssueZip", "BM_OpenIssueDirectory", 0},
-    // Wanted: 3x, missed: loading the image (every ID and data field found and its CRC checked,
-    // BM_LoadDmk1MbDoubleDensity) outweighs the rest; finding the DOS and reading the directory
-    // take a few microseconds.
-    {"BM_OpenIssueDmk", "BM_OpenIssueDirectory", 0},
+    {"BM_OpenIssueDmk", "BM_OpenIssueDirectory", 3},
 };
 
 constexpr int kDefaultRepetitions = 5;

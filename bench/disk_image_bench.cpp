@@ -1,5 +1,7 @@
-// Reading a 1 MB DMK image into its sector map (every ID and data field found and checked), set
-// beside copying the same bytes, which is what holding the image in memory costs anyway.
+// Reading a 1 MB DMK image into its sector map and every track of it (every ID and data field
+// found and its CRCs checked, as listing or writing a whole disk does; opening an issue reads only
+// the tracks it uses), set beside copying the same bytes, which is what holding the image in
+// memory costs anyway.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -38,8 +40,12 @@ std::vector<std::uint8_t> dmk_image(Density density) {
 void load(benchmark::State& state, Density density) {
     const std::vector<std::uint8_t> image = dmk_image(density);
     for (auto _ : state) {
-        SectorMap map = load_image(image, ImageFormat::dmk);
-        benchmark::DoNotOptimize(map.track(40, 1).data());
+        const SectorMap map = load_image(image, ImageFormat::dmk);
+        for (int cylinder = 0; cylinder < map.cylinders(); ++cylinder) {
+            for (int side = 0; side < map.sides(); ++side) {
+                benchmark::DoNotOptimize(map.track(cylinder, side).data());
+            }
+        }
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(image.size()));
 }

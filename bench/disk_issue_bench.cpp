@@ -1,7 +1,8 @@
 // Opening the sample issue as the program does (known by its content) and reading its INDEX.DOC
 // whole, from a 1 MB DMK image of it (TRSDOS 6, 80 cylinders, two sides, double density): the
-// image read, its sectors found, its DOS and directory read. Its baseline is the same from the
-// issue's directory, BM_OpenIssueDirectory (archive_bench.cpp).
+// image read, its header and every track's ID pointers checked, its DOS and directory found on
+// the tracks that hold them. Its baseline is the same from the issue's directory,
+// BM_OpenIssueDirectory (archive_bench.cpp).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 

@@ -398,9 +398,11 @@ TEST(Dmk, RefusesToWriteWhatItCannotHold) {
 
 Bytes small_dmk() { return write_dmk(make_map({{0, 0, 1}, {1, 0, 1, Density::double_}})); }
 
-Bytes with_pointer(Bytes image, std::uint16_t pointer) {
-    image[kDmkHeader + 2] = static_cast<std::uint8_t>(pointer);  // the first track's second
-    image[kDmkHeader + 3] = static_cast<std::uint8_t>(pointer >> 8);
+// `image` with the second ID pointer of its `track`-th track (the first unless told) set.
+Bytes with_pointer(Bytes image, std::uint16_t pointer, std::size_t track = 0) {
+    const std::size_t at = kDmkHeader + track * dmk_track_length(image) + 2;
+    image[at] = static_cast<std::uint8_t>(pointer);
+    image[at + 1] = static_cast<std::uint8_t>(pointer >> 8);
     return image;
 }
 
@@ -438,6 +440,8 @@ std::vector<Damaged> damaged() {
         {"DmkMoreTracksThanCylinders", dmk_of_97_tracks(), ImageFormat::dmk},
         {"DmkPointerPastItsTrack", with_pointer(small_dmk(), 0x1900), ImageFormat::dmk},
         {"DmkPointerIntoItsTable", with_pointer(small_dmk(), 0x8010), ImageFormat::dmk},
+        // Every track's pointers are checked at once, though a track is read only when used.
+        {"DmkPointerPastTheLastTrack", with_pointer(small_dmk(), 0x1900, 1), ImageFormat::dmk},
         {"DmkRealDrive", with_byte(with_byte(small_dmk(), 12, 0x78), 15, 0x12), ImageFormat::dmk},
     };
 }

@@ -17,5 +17,8 @@ bool looks_like_disk_image(std::span<const std::uint8_t> image);
 // Reads the image's sectors and its file system's directory. Throws SourceError when the image is
 // none the program reads or is damaged beyond reading its directory.
 std::unique_ptr<IssueSource> open_disk_image(std::vector<std::uint8_t> image);
+// The same over bytes that `owner` holds and keeps unchanged, which the issue keeps alive.
+std::unique_ptr<IssueSource> open_disk_image(std::span<const std::uint8_t> image,
+                                             std::shared_ptr<const void> owner);
 
 }  // namespace vortlen

@@ -14,6 +14,7 @@
 // side, sector, size code, CRC), then the first data mark (F8h to FBh; after A1h in double
 // density) within the bytes the controller waits for one, then the data and its CRC.
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -121,8 +122,8 @@ private:
 };
 
 // A sector found on the track; its data either in the image or in the track's decoded bytes.
-struct Found {
-    Sector sector;
+struct Located {
+    TrackReader::Found found;
     std::size_t data_at;
     std::size_t size;
     bool decoded;
@@ -137,11 +138,22 @@ std::size_t find_data_mark(const FieldBytes& field, bool double_density) {
     return 0;
 }
 
-bool read_sector(const FieldBytes& field, bool double_density, std::vector<std::uint8_t>& decoded,
-                 Found& found) {
+// What a sector's fields note for the CRC check: its ID pointer, and where its data mark stands
+// after the ID field.
+std::uint32_t fields_note(std::uint16_t pointer, std::size_t mark) {
+    return pointer | static_cast<std::uint32_t>(mark) << 16;
+}
+std::uint16_t pointer_of(std::uint32_t fields) { return static_cast<std::uint16_t>(fields); }
+std::size_t mark_of(std::uint32_t fields) { return fields >> 16; }
+
+bool is_double_density(std::uint16_t pointer) { return (pointer & kDoubleDensityPointer) != 0; }
+
+// The ID field's sector at `pointer`, with its data mark and its data; its CRCs are checked when
+// it is first handed out (fields_crc_error).
+bool read_sector(const FieldBytes& field, std::uint16_t pointer, std::vector<std::uint8_t>& decoded,
+                 Located& found) {
     if (!field.has(kIdFieldBytes) || field[0] != kIdMark) return false;
-    const std::uint16_t preset = double_density ? kCrcAfterSync : kCrcPreset;
-    const bool id_good = field.crc(preset, 0, 5) == field.crc_field(5);
+    const bool double_density = is_double_density(pointer);
     const std::size_t mark = find_data_mark(field, double_density);
     if (mark == 0) return false;  // an ID field with no data field: nothing to read
     // The controller reads the size code's two low bits only.
@@ -149,56 +161,108 @@ bool read_sector(const FieldBytes& field, bool double_density, std::vector<std::
     if (!field.has(mark + size + 3)) return false;  // the data runs off the end of the track
     found.size = size;
     found.decoded = field.step() != 1;
-    std::span<const std::uint8_t> data;
     if (found.decoded) {
         found.data_at = decoded.size();
         decoded.resize(found.data_at + size);
         field.copy(mark + 1, std::span(decoded).subspan(found.data_at));
-        data = std::span<const std::uint8_t>(decoded).subspan(found.data_at, size);
     } else {
         found.data_at = field.offset(mark + 1);
-        data = field.run(mark + 1, size);
     }
-    const bool data_good =
-        crc16(crc16(preset, field[mark]), data) == field.crc_field(mark + size + 1);
-
-    Sector& sector = found.sector;
+    found.found.fields = fields_note(pointer, mark);
+    Sector& sector = found.found.sector;
     sector.id_cylinder = field[1];
     sector.id_side = field[2];
     sector.number = field[3];
     sector.density = double_density ? Density::double_ : Density::single;
     sector.data_mark = field[mark];
-    sector.crc_error = !id_good || !data_good;
     return true;
 }
 
-void load_track(SectorMap& map, std::span<const std::uint8_t> track, const Geometry& geometry,
-                int cylinder, int side) {
-    std::vector<Found> sectors;
-    std::vector<std::uint8_t> decoded;
+// The CRCs of a sector read_sector() found: of its ID field, and of its data mark and data (in
+// `data`, the doubling removed).
+bool fields_crc_error(const FieldBytes& field, std::uint32_t fields,
+                      std::span<const std::uint8_t> data) {
+    const std::size_t mark = mark_of(fields);
+    const std::uint16_t preset = is_double_density(pointer_of(fields)) ? kCrcAfterSync : kCrcPreset;
+    const bool id_good = field.crc(preset, 0, 5) == field.crc_field(5);
+    const bool data_good =
+        crc16(crc16(preset, field[mark]), data) == field.crc_field(mark + data.size() + 1);
+    return !id_good || !data_good;
+}
+
+// The ID pointers of a track, up to the first zero one.
+template <typename Each>
+void for_each_pointer(std::span<const std::uint8_t> track, Each each) {
     for (int index = 0; index < kPointers; ++index) {
         const auto pointer = static_cast<std::uint16_t>(
             little_endian(track, static_cast<std::size_t>(index) * 2, 2));
         if (pointer == 0) break;
+        each(pointer);
+    }
+}
+
+void check_pointers(std::span<const std::uint8_t> track, int cylinder, int side) {
+    for_each_pointer(track, [&](std::uint16_t pointer) {
         const std::size_t offset = pointer & kOffsetBits;
         if (offset < kTableBytes || offset >= track.size()) {
             throw SourceError("DMK image with an ID pointer outside its track (cylinder " +
                               std::to_string(cylinder) + " side " + std::to_string(side) + ")");
         }
-        const bool double_density = (pointer & kDoubleDensityPointer) != 0;
-        const std::size_t step = double_density || geometry.single_density_once ? 1 : 2;
-        Found found;
-        if (read_sector(FieldBytes(track, offset, step), double_density, decoded, found)) {
-            sectors.push_back(found);
+    });
+}
+
+// Reads a track when the map first asks for it, and checks a sector's CRCs when the map first
+// hands it out: a reader needs a few sectors of a few of the image's tracks, and searching the
+// tracks and checking every CRC is what loading a whole image costs. The image's header and
+// pointer tables were checked when it was loaded, and its bytes do not change.
+class DmkTracks final : public TrackReader {
+public:
+    DmkTracks(std::span<const std::uint8_t> image, const Geometry& geometry)
+        : image_(image), geometry_(geometry) {}
+
+    void read(int cylinder, int side, std::vector<TrackReader::Found>& sectors,
+              std::vector<std::uint8_t>& decoded) const override {
+        const std::span<const std::uint8_t> bytes = track(cylinder, side);
+        std::vector<Located> found_sectors;
+        for_each_pointer(bytes, [&](std::uint16_t pointer) {
+            Located found;
+            if (read_sector(field(bytes, pointer), pointer, decoded, found)) {
+                found_sectors.push_back(found);
+            }
+        });
+        // The decoded bytes are all there now: the sectors may point into them.
+        sectors.reserve(found_sectors.size());
+        for (Located& found : found_sectors) {
+            found.found.sector.data = std::span<const std::uint8_t>(found.decoded ? decoded : bytes)
+                                          .subspan(found.data_at, found.size);
+            sectors.push_back(found.found);
         }
     }
-    const std::span<const std::uint8_t> kept =
-        decoded.empty() ? std::span<const std::uint8_t>() : map.keep(std::move(decoded));
-    for (Found& found : sectors) {
-        found.sector.data = (found.decoded ? kept : track).subspan(found.data_at, found.size);
-        map.add(cylinder, side, found.sector);
+
+    bool crc_error(int cylinder, int side, const Sector& sector,
+                   std::uint32_t fields) const override {
+        return fields_crc_error(field(track(cylinder, side), pointer_of(fields)), fields,
+                                sector.data);
     }
-}
+
+private:
+    std::span<const std::uint8_t> track(int cylinder, int side) const {
+        const std::size_t index = static_cast<std::size_t>(cylinder * geometry_.sides + side);
+        return image_.subspan(kHeaderBytes + index * geometry_.track_length,
+                              geometry_.track_length);
+    }
+
+    // The fields from the ID pointer on; single-density bytes are stored twice unless the
+    // header says once.
+    FieldBytes field(std::span<const std::uint8_t> track, std::uint16_t pointer) const {
+        const std::size_t step =
+            is_double_density(pointer) || geometry_.single_density_once ? 1 : 2;
+        return FieldBytes(track, pointer & kOffsetBits, step);
+    }
+
+    std::span<const std::uint8_t> image_;
+    Geometry geometry_;
+};
 
 }  // namespace
 
@@ -232,10 +296,12 @@ void load_dmk(SectorMap& map, std::span<const std::uint8_t> image) {
     std::size_t at = kHeaderBytes;
     for (int cylinder = 0; cylinder < geometry.tracks; ++cylinder) {
         for (int side = 0; side < geometry.sides; ++side) {
-            load_track(map, image.subspan(at, geometry.track_length), geometry, cylinder, side);
+            check_pointers(image.subspan(at, geometry.track_length), cylinder, side);
             at += geometry.track_length;
         }
     }
+    map.read_on_demand(std::make_unique<DmkTracks>(image, geometry), geometry.tracks,
+                       geometry.sides);
 }
 
 namespace {

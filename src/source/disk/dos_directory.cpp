@@ -168,11 +168,14 @@ std::vector<DirectoryFile> read_directory(const SectorMap& map, const DosLayout&
     if (hit == nullptr) throw SourceError("the hash index table of its directory cannot be read");
     std::vector<DirectoryFile> files;
     for (int sector_index = 0; sector_index < layout.entry_sectors; ++sector_index) {
-        const Sector* sector = entry_sector(map, layout, sector_index);
+        // A sector of entries is looked at only when the HIT has a slot of it in use: most of a
+        // directory's sectors are empty, and each looked at has its CRC checked.
+        const Sector* sector = nullptr;
         for (int index = 0; index < layout.entries_per_sector(); ++index) {
             if (hit->data[static_cast<std::size_t>(hit_slot(layout, sector_index, index))] == 0) {
                 continue;
             }
+            if (sector == nullptr) sector = entry_sector(map, layout, sector_index);
             if (sector == nullptr) {
                 throw SourceError("directory sector " + std::to_string(sector_index + 2) + " (" +
                                   place_words(layout, layout.directory_start + 2 + sector_index) +

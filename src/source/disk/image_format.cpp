@@ -1,5 +1,6 @@
 #include "source/disk/image_format.h"
 
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -30,24 +31,31 @@ std::optional<ImageFormat> detect_image_format(std::span<const std::uint8_t> ima
     return std::nullopt;
 }
 
-SectorMap load_image(std::vector<std::uint8_t> image, ImageFormat format) {
+SectorMap load_image(std::span<const std::uint8_t> image, std::shared_ptr<const void> owner,
+                     ImageFormat format) {
     SectorMap map;
-    const std::span<const std::uint8_t> kept = map.keep(std::move(image));
+    map.keep(std::move(owner));
     switch (format) {
         case ImageFormat::jv1:
-            load_jv1(map, kept);
+            load_jv1(map, image);
             break;
         case ImageFormat::jv3:
-            load_jv3(map, kept);
+            load_jv3(map, image);
             break;
         case ImageFormat::dmk:
-            load_dmk(map, kept);
+            load_dmk(map, image);
             break;
     }
     if (map.cylinders() == 0) {
         throw SourceError(std::string(format_name(format)) + " image without a single sector");
     }
     return map;
+}
+
+SectorMap load_image(std::vector<std::uint8_t> image, ImageFormat format) {
+    auto kept = std::make_shared<const std::vector<std::uint8_t>>(std::move(image));
+    const std::span<const std::uint8_t> bytes(*kept);
+    return load_image(bytes, std::move(kept), format);
 }
 
 SectorMap load_image(std::span<const std::uint8_t> image, ImageFormat format) {

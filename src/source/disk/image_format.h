@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -28,11 +29,16 @@ std::string_view format_name(ImageFormat format);  // "JV1", "JV3", "DMK"
 // The format `image` is in, judged by its content alone; nullopt for anything else.
 std::optional<ImageFormat> detect_image_format(std::span<const std::uint8_t> image);
 
-// Reads every sector of `image`. Sector data points into the map's own copy of the image (or,
-// for DMK single density stored twice, into one copy with the doubling removed). Throws
-// SourceError when the image is impossible as `format` or holds no sector at all.
+// Reads `image` into a sector map. Sector data points into the image, which the map keeps alive
+// (or, for DMK single density stored twice, into a copy with the doubling removed). A DMK image's
+// tracks are searched for their sectors when they are first asked for: what is checked at once
+// is its header and every track's table of ID pointers. Throws SourceError when the image is
+// impossible as `format` or holds no sector at all.
 SectorMap load_image(std::vector<std::uint8_t> image, ImageFormat format);
-SectorMap load_image(std::span<const std::uint8_t> image, ImageFormat format);
+SectorMap load_image(std::span<const std::uint8_t> image, ImageFormat format);  // copies it
+// The same over bytes that `owner` holds and keeps unchanged: the map keeps `owner` alive.
+SectorMap load_image(std::span<const std::uint8_t> image, std::shared_ptr<const void> owner,
+                     ImageFormat format);
 
 // The writers take any map whose sectors the format can hold and throw std::invalid_argument
 // for one it cannot (a JV1 sector that is not 256 bytes of single density on side 0, a data mark

@@ -2,11 +2,19 @@
 // file system reader works on, and what the image writers take. Sectors are found by their
 // physical place (cylinder and side as the image stores them) and the sector number recorded in
 // their ID field; a sector that is not there is simply not found.
+//
+// A loader may leave the tracks to be read when they are first asked for (a DMK track must be
+// searched for its fields and their CRCs checked, and a reader uses a few sectors of a few of
+// the 160 tracks): the map reads each track once, on the first find(), track(), cylinders() or
+// sides() that needs it, and checks a sector's CRCs before find() or track() first hands it out,
+// so no caller ever sees a sector whose crc_error is not yet known. Those calls are const: what
+// they read and check is kept in mutable members, and a map is used by one thread at a time.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -28,6 +36,28 @@ struct Sector {
     std::span<const std::uint8_t> data;  // 128, 256, 512 or 1024 bytes, owned by the map
 };
 
+// What reads a track's sectors for the map when the track is first asked for, and checks a
+// sector's CRCs when that sector is first handed out.
+class TrackReader {
+public:
+    // A sector as read from its track, its crc_error not known yet, and the reader's own note of
+    // where its fields stand, for crc_error().
+    struct Found {
+        Sector sector;
+        std::uint32_t fields = 0;
+    };
+
+    virtual ~TrackReader() = default;
+    // Adds the sectors of the track at `cylinder`, `side` to `found` in the order they stand on
+    // it. Their data points into bytes the map keeps, or into `bytes`, which the track keeps.
+    virtual void read(int cylinder, int side, std::vector<Found>& found,
+                      std::vector<std::uint8_t>& bytes) const = 0;
+    // Whether `sector`, found on the track at `cylinder`, `side` with `fields`, fails the CRC of
+    // its ID field or its data field.
+    virtual bool crc_error(int cylinder, int side, const Sector& sector,
+                           std::uint32_t fields) const = 0;
+};
+
 class SectorMap {
 public:
     static constexpr int kMaxCylinders = 96;
@@ -35,8 +65,16 @@ public:
 
     // Keeps `bytes` alive for as long as the map: sectors added later may point into it.
     std::span<const std::uint8_t> keep(std::vector<std::uint8_t> bytes);
+    // Keeps `owner`, and the bytes it holds, alive for as long as the map.
+    void keep(std::shared_ptr<const void> owner);
 
-    // Adds `sector` at physical `cylinder` and `side`, after the sectors already on that track.
+    // Leaves every track of cylinders 0 to `cylinders` - 1 and sides 0 to `sides` - 1 to be read
+    // by `reader` when it is first asked for. Throws std::out_of_range beyond the map's bounds,
+    // std::logic_error when the map has a reader already.
+    void read_on_demand(std::unique_ptr<const TrackReader> reader, int cylinders, int sides);
+
+    // Adds `sector` at physical `cylinder` and `side`, after the sectors already on that track
+    // (a track left to the reader is read first).
     // Its data must point into bytes given to keep() (or copy them with keep() first).
     void add(int cylinder, int side, const Sector& sector);
 
@@ -47,20 +85,36 @@ public:
     std::span<const Sector> track(int cylinder, int side) const;
 
     // One more than the highest cylinder and side that hold any sector; 0 for an empty map.
-    int cylinders() const { return cylinders_; }
-    int sides() const { return sides_; }
+    // Tracks left to the reader are read from the last one down until one holds a sector.
+    int cylinders() const;
+    int sides() const;
 
 private:
     struct TrackSlot {
         std::vector<Sector> sectors;
+        std::vector<std::uint8_t> bytes;  // what the reader gave the track's sectors to point into
+        // Where the fields of the sectors the reader found stand, each until its CRCs are checked.
+        std::vector<std::optional<std::uint32_t>> unchecked;
+        bool unread = false;  // left to reader_, and not asked for yet
     };
-    TrackSlot* slot(int cylinder, int side);
-    const TrackSlot* slot(int cylinder, int side) const;
+    // The track at `cylinder`, `side`, read first if it was left to the reader; nullptr outside
+    // the map's bounds.
+    TrackSlot* slot(int cylinder, int side) const;
+    void read_track(TrackSlot& track, int cylinder, int side) const;
+    // The track's `index`-th sector, its CRCs checked: how every sector is handed out.
+    const Sector& checked(TrackSlot& track, int cylinder, int side, std::size_t index) const;
+    void note_sectors(int cylinder, int side) const;
+    void find_bounds() const;
 
-    std::vector<std::unique_ptr<std::vector<std::uint8_t>>> storage_;
-    std::vector<TrackSlot> tracks_ = std::vector<TrackSlot>(kMaxCylinders * kMaxSides);
-    int cylinders_ = 0;
-    int sides_ = 0;
+    std::vector<std::shared_ptr<const void>> storage_;
+    std::unique_ptr<const TrackReader> reader_;
+    int unread_cylinders_ = 0;  // the tracks left to reader_: cylinders, sides
+    int unread_sides_ = 0;
+    // Filled in as tracks are read and sectors handed out.
+    mutable std::vector<TrackSlot> tracks_ = std::vector<TrackSlot>(kMaxCylinders * kMaxSides);
+    mutable int cylinders_ = 0;
+    mutable int sides_ = 0;
+    mutable bool bounds_found_ = true;
 };
 
 }  // namespace vortlen::disk

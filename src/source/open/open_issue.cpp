@@ -8,6 +8,8 @@
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <vector>
 
 #include "source/archive/archive_members.h"
@@ -31,19 +33,23 @@ constexpr const char* kNoKind = "not a directory, archive or TRS-80 disk image";
 
 [[noreturn]] void fail_with_errno() { throw SourceError(errno_words(errno)); }
 
-// Up to `count` bytes from `offset`, fewer only at the end of the file.
-std::vector<std::uint8_t> read_at(int fd, std::size_t count, off_t offset) {
-    std::vector<std::uint8_t> bytes(count);
+// Up to `count` bytes from `offset` into `into`; fewer only at the end of the file.
+std::size_t read_into(int fd, std::uint8_t* into, std::size_t count, off_t offset) {
     std::size_t filled = 0;
     while (filled < count) {
         const ssize_t got =
-            ::pread(fd, bytes.data() + filled, count - filled, offset + static_cast<off_t>(filled));
+            ::pread(fd, into + filled, count - filled, offset + static_cast<off_t>(filled));
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) fail_with_errno();
         if (got == 0) break;
         filled += static_cast<std::size_t>(got);
     }
-    bytes.resize(filled);
+    return filled;
+}
+
+std::vector<std::uint8_t> read_at(int fd, std::size_t count, off_t offset) {
+    std::vector<std::uint8_t> bytes(count);
+    bytes.resize(read_into(fd, bytes.data(), count, offset));
     return bytes;
 }
 
@@ -54,7 +60,8 @@ std::unique_ptr<IssueSource> open_file(const std::string& path) {
     struct stat status {};
     if (::fstat(file.get(), &status) != 0) fail_with_errno();
     if (!S_ISREG(status.st_mode)) throw SourceError(kNoKind);
-    if (looks_like_archive(read_at(file.get(), kHeadBytes, 0))) {
+    const std::vector<std::uint8_t> head = read_at(file.get(), kHeadBytes, 0);
+    if (looks_like_archive(head)) {
         if (::lseek(file.get(), 0, SEEK_SET) != 0) fail_with_errno();
         return issue_from_members(read_archive_members(file.get()));
     }
@@ -64,11 +71,19 @@ std::unique_ptr<IssueSource> open_file(const std::string& path) {
             " (16 MiB)");
     }
     // As much as the file holds and a byte more (a file that grows is read no further than the
-    // bound): a buffer of the bound's size would be cleared on every opening.
-    const std::size_t held = static_cast<std::size_t>(status.st_size);
-    std::vector<std::uint8_t> image = read_at(file.get(), std::min(held, kMaxImageBytes) + 1, 0);
+    // bound), into memory never cleared first: the image is read once, and the sector map keeps
+    // this very copy.
+    const std::size_t wanted =
+        std::min(static_cast<std::size_t>(status.st_size), kMaxImageBytes) + 1;
+    auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(wanted);
+    // The head already read is the image's start.
+    const std::size_t start = std::min(head.size(), wanted);
+    std::copy_n(head.begin(), start, buffer.get());
+    const std::size_t rest =
+        read_into(file.get(), buffer.get() + start, wanted - start, static_cast<off_t>(start));
+    const std::span<const std::uint8_t> image(buffer.get(), start + rest);
     if (image.size() > kMaxImageBytes || !looks_like_disk_image(image)) throw SourceError(kNoKind);
-    return open_disk_image(std::move(image));
+    return open_disk_image(image, std::shared_ptr<const void>(std::move(buffer)));
 }
 
 }  // namespace
