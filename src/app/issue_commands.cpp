@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "console/errors.h"
@@ -143,12 +144,19 @@ int extract_issue(const IssueSource& issue, const std::string& shown_issue,
     const std::optional<std::vector<SourceEntry>> entries = entries_of(issue, shown_issue, err);
     if (!entries) return 1;
     // Every name is looked at before anything is written.
+    std::set<std::string> names;
     for (const SourceEntry& entry : *entries) {
-        if (stays_inside(entry.name)) continue;
-        std::fprintf(err, "vortlen: %s: %s: a name that cannot be written into %s\n",
-                     shown_issue.c_str(), printable_file_name(entry.name).c_str(),
-                     directory.c_str());
-        return 1;
+        const std::string shown_name = printable_file_name(entry.name);
+        if (!stays_inside(entry.name)) {
+            std::fprintf(err, "vortlen: %s: %s: a name that cannot be written into %s\n",
+                         shown_issue.c_str(), shown_name.c_str(), directory.c_str());
+            return 1;
+        }
+        if (!names.insert(entry.name).second) {
+            std::fprintf(err, "vortlen: %s: %s: two files of this name\n", shown_issue.c_str(),
+                         shown_name.c_str());
+            return 1;
+        }
     }
     const UniqueFd target = open_target(directory, err);
     if (!target) return 1;

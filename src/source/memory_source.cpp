@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 #include <span>
 
 namespace vortlen {
@@ -47,7 +48,13 @@ std::unique_ptr<ByteSource> MemoryIssueSource::open(const std::string& name, int
 std::vector<SourceEntry> MemoryIssueSource::list() const {
     std::vector<SourceEntry> entries;
     entries.reserve(files_.size());
-    for (const File& file : files_) entries.push_back(SourceEntry{file.name, file.bytes.size(), {}});
+    std::set<std::string> seen;
+    for (const File& file : files_) {
+        // Opening a name opens the first file of that name: a later one cannot be read by it.
+        std::string problem;
+        if (!seen.insert(file.name).second) problem = "an earlier file has the same name";
+        entries.push_back(SourceEntry{file.name, file.bytes.size(), std::move(problem)});
+    }
     return entries;
 }
 

@@ -190,6 +190,20 @@ TEST(ExtractIssue, ANameThatCouldLeaveTheDirectoryStopsItBeforeAnythingIsWritten
     }
 }
 
+// Two files of one name (an archive may hold them) cannot both be copied into one directory.
+TEST(ExtractIssue, TwoFilesOfOneNameStopItBeforeAnythingIsWritten) {
+    const TempDirectory temp;
+    MemoryIssueSource issue;
+    issue.add("A.TXT", bytes_of("a"));
+    issue.add("NEWS.TXT", bytes_of("first"));
+    issue.add("NEWS.TXT", bytes_of("second"));
+    const fs::path out = temp.path() / "out";
+    const Outcome run = extract(issue, out);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "vortlen: issue12.dsk: NEWS.TXT: two files of this name\n");
+    EXPECT_FALSE(fs::exists(out));
+}
+
 TEST(ExtractIssue, AFileThatCannotBeReadIsNotLeftHalfWritten) {
     const TempDirectory temp;
     const TroubledSource issue({{"A.TXT", "first", "", false},
