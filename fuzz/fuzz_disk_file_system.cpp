@@ -4,16 +4,14 @@
 // reader must then refuse the disk with SourceError, or list its files and read every one within
 // its size, whole unless its listing names a problem, failing only with the read error of a damaged
 // sector.
-#include <cerrno>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <optional>
-#include <set>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "fuzz_support.h"
 #include "source/disk/disk_source.h"
 #include "source/disk/dos_writer.h"
 #include "source/source_error.h"
@@ -21,10 +19,6 @@
 namespace {
 
 using namespace vortlen::disk;
-
-void check(bool holds) {
-    if (!holds) std::abort();
-}
 
 struct Kind {
     Dos dos;
@@ -79,33 +73,6 @@ SectorMap changed(const SectorMap& map, const DosLayout& layout,
     return copy;
 }
 
-void check_files(const DiskSource& source) {
-    std::set<std::string> seen;
-    for (const vortlen::SourceEntry& entry : source.list()) {
-        if (!seen.insert(entry.name).second) {  // opening the name opens the earlier file
-            check(!entry.problem.empty());
-            continue;
-        }
-        const auto file = source.open(entry.name, 0);
-        check(file != nullptr);
-        std::uint64_t total = 0;
-        std::uint8_t block[128];
-        for (;;) {
-            const ssize_t got = file->read(block, sizeof block);
-            if (got < 0) {
-                check(got == -EBADMSG && !entry.problem.empty());
-                break;
-            }
-            total += static_cast<std::uint64_t>(got);
-            check(total <= entry.size);
-            if (got < static_cast<ssize_t>(sizeof block)) {
-                check(total == entry.size);
-                break;
-            }
-        }
-    }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
@@ -124,6 +91,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     } catch (const vortlen::SourceError&) {
         return 0;
     }
-    check_files(*source);
+    vortlen::fuzz::check_every_listed_file(*source);
     return 0;
 }

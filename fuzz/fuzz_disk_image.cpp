@@ -7,18 +7,17 @@
 // every file reads within its size, whole unless its listing names a problem, failing only with
 // the read error of a damaged sector.
 #include <algorithm>
-#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <optional>
-#include <set>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "fuzz_support.h"
 #include "source/disk/disk_image.h"
 #include "source/disk/disk_source.h"
 #include "source/disk/image_format.h"
@@ -30,9 +29,7 @@ using vortlen::disk::ImageFormat;
 using vortlen::disk::Sector;
 using vortlen::disk::SectorMap;
 
-void check(bool holds) {
-    if (!holds) std::abort();
-}
+using vortlen::fuzz::check;
 
 bool same_sector(const Sector& a, const Sector& b) {
     return a.id_cylinder == b.id_cylinder && a.id_side == b.id_side && a.number == b.number &&
@@ -100,36 +97,6 @@ void check_written_again(const SectorMap& map, ImageFormat format, Write write) 
                                      : same_sectors(map, again));
 }
 
-// Reads every listed file in blocks of 128 bytes, as the file services do.
-void check_files(const vortlen::IssueSource& source) {
-    const std::vector<vortlen::SourceEntry> listed = source.list();
-    check(source.names(0).size() == listed.size());
-    std::set<std::string> seen;
-    for (const vortlen::SourceEntry& entry : listed) {
-        if (!seen.insert(entry.name).second) {  // opening the name opens the earlier file
-            check(!entry.problem.empty());
-            continue;
-        }
-        const std::unique_ptr<vortlen::ByteSource> file = source.open(entry.name, 0);
-        check(file != nullptr);
-        std::uint64_t total = 0;
-        std::uint8_t block[128];
-        for (;;) {
-            const ssize_t got = file->read(block, sizeof block);
-            if (got < 0) {
-                check(got == -EBADMSG && !entry.problem.empty());
-                break;
-            }
-            total += static_cast<std::uint64_t>(got);
-            check(total <= entry.size);
-            if (got < static_cast<ssize_t>(sizeof block)) {
-                check(total == entry.size);
-                break;
-            }
-        }
-    }
-}
-
 void check_file_system(SectorMap map) {
     std::optional<vortlen::disk::DiskSource> source;
     try {
@@ -137,7 +104,7 @@ void check_file_system(SectorMap map) {
     } catch (const vortlen::SourceError&) {
         return;  // no directory found, or one damaged beyond reading
     }
-    check_files(*source);
+    vortlen::fuzz::check_every_listed_file(*source);
 }
 
 }  // namespace
@@ -163,7 +130,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         check_file_system(std::move(*map));
     }
     try {
-        check_files(*vortlen::open_disk_image({input.begin(), input.end()}));
+        vortlen::fuzz::check_every_listed_file(
+            *vortlen::open_disk_image({input.begin(), input.end()}));
         check(vortlen::looks_like_disk_image(input));
     } catch (const vortlen::SourceError&) {
     }

@@ -5,13 +5,13 @@
 // never with anything else.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "console/console.h"
 #include "console/errors.h"
+#include "fuzz_support.h"
 #include "host/headless/headless_host.h"
 #include "reader/index_loader.h"
 #include "reader/index_tables.h"
@@ -19,23 +19,7 @@
 
 namespace {
 
-void check(bool holds) {
-    if (!holds) std::abort();
-}
-
-// The pieces of `data` between 0xFE 0xFE pairs.
-std::vector<std::vector<std::uint8_t>> split(std::span<const std::uint8_t> data) {
-    std::vector<std::vector<std::uint8_t>> pieces(1);
-    for (std::size_t i = 0; i < data.size(); ++i) {
-        if (data[i] == 0xFE && i + 1 < data.size() && data[i + 1] == 0xFE) {
-            pieces.emplace_back();
-            ++i;
-            continue;
-        }
-        pieces.back().push_back(data[i]);
-    }
-    return pieces;
-}
+using vortlen::fuzz::check;
 
 bool is_file_error(int error) {
     switch (error) {
@@ -53,7 +37,7 @@ bool is_file_error(int error) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const char* const kNames[] = {"INDEX.DOC", "NEWS.TXT", "pic.hr", "NEWS.TXT  "};
-    auto pieces = split(std::span(data, size));
+    auto pieces = vortlen::fuzz::split_at_marks(std::span(data, size));
     vortlen::MemoryIssueSource issue;
     for (std::size_t i = 0; i < pieces.size() && i < std::size(kNames); ++i) {
         issue.add(kNames[i], std::move(pieces[i]));

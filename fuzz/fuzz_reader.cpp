@@ -5,39 +5,24 @@
 // nothing but the issue it was given (a source held in memory, which nothing can write to).
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <span>
 #include <vector>
 
 #include "console/console.h"
+#include "fuzz_support.h"
 #include "host/headless/headless_host.h"
 #include "reader/reader.h"
 #include "source/memory_source.h"
 
 namespace {
 
-void check(bool holds) {
-    if (!holds) std::abort();
-}
-
-std::vector<std::vector<std::uint8_t>> split(std::span<const std::uint8_t> data) {
-    std::vector<std::vector<std::uint8_t>> pieces(1);
-    for (std::size_t i = 0; i < data.size(); ++i) {
-        if (data[i] == 0xFE && i + 1 < data.size() && data[i + 1] == 0xFE) {
-            pieces.emplace_back();
-            ++i;
-            continue;
-        }
-        pieces.back().push_back(data[i]);
-    }
-    return pieces;
-}
+using vortlen::fuzz::check;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const char* const kFiles[] = {"INDEX.DOC", "NEWS.TXT", "TIPS.DOC", "DESK.HR"};
-    auto pieces = split(std::span(data, size));
+    auto pieces = vortlen::fuzz::split_at_marks(std::span(data, size));
     // Keys: a 0 byte and the next byte make a key without a character, as the keyboard gives.
     std::vector<vortlen::Key> keys;
     const std::vector<std::uint8_t>& typed = pieces[0];

@@ -1,0 +1,69 @@
+// What the fuzz targets share: the check that aborts, one input split into pieces, and reading
+// every file a source lists.
+#pragma once
+
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <set>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "console/issue_source.h"
+
+namespace vortlen::fuzz {
+
+inline void check(bool holds) {
+    if (!holds) std::abort();
+}
+
+// The pieces of `data` between pairs of bytes FE FE: the keys and the files of one input.
+inline std::vector<std::vector<std::uint8_t>> split_at_marks(std::span<const std::uint8_t> data) {
+    std::vector<std::vector<std::uint8_t>> pieces(1);
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        if (data[i] == 0xFE && i + 1 < data.size() && data[i + 1] == 0xFE) {
+            pieces.emplace_back();
+            ++i;
+            continue;
+        }
+        pieces.back().push_back(data[i]);
+    }
+    return pieces;
+}
+
+// Reads every listed file in blocks of 128 bytes, as the file services do: each reads within its
+// size, whole unless its listing names a problem, failing only with the read error of a damaged
+// sector. A later file of a name already listed must say so, since the name opens the earlier one.
+inline void check_every_listed_file(const IssueSource& source) {
+    const std::vector<SourceEntry> listed = source.list();
+    check(source.names(0).size() == listed.size());
+    std::set<std::string> seen;
+    for (const SourceEntry& entry : listed) {
+        if (!seen.insert(entry.name).second) {
+            check(!entry.problem.empty());
+            continue;
+        }
+        const std::unique_ptr<ByteSource> file = source.open(entry.name, 0);
+        check(file != nullptr);
+        std::uint64_t total = 0;
+        std::uint8_t block[128];
+        for (;;) {
+            const ssize_t got = file->read(block, sizeof block);
+            if (got < 0) {
+                check(got == -EBADMSG && !entry.problem.empty());
+                break;
+            }
+            total += static_cast<std::uint64_t>(got);
+            check(total <= entry.size);
+            if (got < static_cast<ssize_t>(sizeof block)) {
+                check(total == entry.size);
+                break;
+            }
+        }
+    }
+}
+
+}  // namespace vortlen::fuzz
