@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cerrno>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <set>
@@ -37,10 +38,13 @@ bool stays_inside(const std::string& name) {
            name.find_first_of(std::string_view("/\0", 2)) == std::string::npos;
 }
 
-// Opens (making it first if missing) the directory files are extracted into.
+// Opens (making it first if missing, with any folders missing above it, as mkdir -p does) the
+// directory files are extracted into.
 UniqueFd open_target(const std::string& directory, std::FILE* err) {
-    if (::mkdir(directory.c_str(), 0777) != 0 && errno != EEXIST) {
-        std::fprintf(err, "vortlen: %s: %s\n", directory.c_str(), errno_words(errno).c_str());
+    std::error_code made;
+    std::filesystem::create_directories(directory, made);
+    if (made) {
+        std::fprintf(err, "vortlen: %s: %s\n", directory.c_str(), errno_words(made.value()).c_str());
         return {};
     }
     UniqueFd target(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));

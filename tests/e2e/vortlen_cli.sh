@@ -46,6 +46,10 @@ $expected"
 # --- --extract: every file, bytes unchanged; never overwriting ------------------------------
 run --extract "$sample" "$work/copy"
 [ "$status" -eq 0 ] || fail "--extract: status $status: $err"
+# Folders missing above DIR are made too, as mkdir -p makes them.
+run --extract "$sample" "$work/new/deeper/copy"
+[ "$status" -eq 0 ] || fail "--extract into a new folder's folder: status $status: $err"
+cmp -s "$sample/INDEX.DOC" "$work/new/deeper/copy/INDEX.DOC" || fail "--extract into a/b/c"
 for file in "$sample"/*; do
     cmp -s "$file" "$work/copy/$(basename "$file")" || fail "--extract: $(basename "$file") differs"
 done
