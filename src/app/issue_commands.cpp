@@ -44,7 +44,8 @@ UniqueFd open_target(const std::string& directory, std::FILE* err) {
     std::error_code made;
     std::filesystem::create_directories(directory, made);
     if (made) {
-        std::fprintf(err, "vortlen: %s: %s\n", directory.c_str(), errno_words(made.value()).c_str());
+        std::fprintf(err, "vortlen: %s: %s\n", directory.c_str(),
+                     errno_words(made.value()).c_str());
         return {};
     }
     UniqueFd target(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
