@@ -33,7 +33,8 @@ web:
 	@bash scripts/install-deps run web
 	@cmake -S . -B $(WEB)/native -DCMAKE_BUILD_TYPE=Release -DVORTLEN_TESTS=OFF -DVORTLEN_BENCH=OFF -DVORTLEN_HOSTS=OFF >/dev/null
 	@cmake --build $(WEB)/native -j $(JOBS) --target vortlen_console >/dev/null
-	@$(EMSCRIPTEN_ENV) emcmake cmake -S web -B $(WEB) -DVORTLEN_FONT_TABLE=$(abspath $(WEB))/native/generated/font_table.cpp >/dev/null
+	@mkdir -p $(WEB)
+	@$(EMSCRIPTEN_ENV) emcmake cmake -S web -B $(WEB) -DVORTLEN_FONT_TABLE=$(abspath $(WEB))/native/generated/font_table.cpp >$(WEB)/configure.log 2>&1 || { cat $(WEB)/configure.log; exit 1; }
 	@$(EMSCRIPTEN_ENV) cmake --build $(WEB) -j $(JOBS)
 
 # The whole suite, then the unit tests again under AddressSanitizer and UBSan.
