@@ -15,7 +15,7 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 // A sector to put into a test map: its place, its ID and a byte that varies its contents.
-struct Spec {
+struct SectorPlan {
     int cylinder;
     int side;
     int number;
@@ -26,43 +26,43 @@ struct Spec {
 };
 
 // Sector contents that differ from sector to sector and byte to byte.
-Bytes contents(const Spec& spec) {
-    Bytes bytes(static_cast<std::size_t>(spec.size));
+Bytes contents(const SectorPlan& plan) {
+    Bytes bytes(static_cast<std::size_t>(plan.size));
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-        bytes[i] = static_cast<std::uint8_t>(i * 7 + spec.cylinder * 31 + spec.side * 101 +
-                                             spec.number * 13);
+        bytes[i] = static_cast<std::uint8_t>(i * 7 + plan.cylinder * 31 + plan.side * 101 +
+                                             plan.number * 13);
     }
     return bytes;
 }
 
-SectorMap make_map(const std::vector<Spec>& specs) {
+SectorMap make_map(const std::vector<SectorPlan>& plans) {
     SectorMap map;
-    for (const Spec& spec : specs) {
+    for (const SectorPlan& plan : plans) {
         Sector sector;
-        sector.id_cylinder = static_cast<std::uint8_t>(spec.cylinder);
-        sector.id_side = static_cast<std::uint8_t>(spec.side);
-        sector.number = static_cast<std::uint8_t>(spec.number);
-        sector.density = spec.density;
-        sector.data_mark = spec.mark;
-        sector.crc_error = spec.crc_error;
-        sector.data = map.keep(contents(spec));
-        map.add(spec.cylinder, spec.side, sector);
+        sector.id_cylinder = static_cast<std::uint8_t>(plan.cylinder);
+        sector.id_side = static_cast<std::uint8_t>(plan.side);
+        sector.number = static_cast<std::uint8_t>(plan.number);
+        sector.density = plan.density;
+        sector.data_mark = plan.mark;
+        sector.crc_error = plan.crc_error;
+        sector.data = map.keep(contents(plan));
+        map.add(plan.cylinder, plan.side, sector);
     }
     return map;
 }
 
 // The cylinders 0 to `cylinders` - 1 of one side, ten 256-byte sectors each, with the JV1
 // directory mark on its cylinder.
-std::vector<Spec> jv1_specs(int cylinders) {
-    std::vector<Spec> specs;
+std::vector<SectorPlan> jv1_specs(int cylinders) {
+    std::vector<SectorPlan> plans;
     for (int cylinder = 0; cylinder < cylinders; ++cylinder) {
         for (int number = 0; number < 10; ++number) {
             const std::uint8_t mark =
                 cylinder == kJv1DirectoryCylinder ? kJv1DirectoryMark : kNormalDataMark;
-            specs.push_back({cylinder, 0, number, Density::single, 256, mark});
+            plans.push_back({cylinder, 0, number, Density::single, 256, mark});
         }
     }
-    return specs;
+    return plans;
 }
 
 void expect_same_sectors(const SectorMap& expected, const SectorMap& actual) {
@@ -109,9 +109,9 @@ Bytes with_byte(Bytes bytes, std::size_t at, std::uint8_t value) {
 // --- JV1 ------------------------------------------------------------------------------------
 
 TEST(Jv1, WritesAndReadsBackEveryTrackWithTheDirectoryMarkOnItsCylinder) {
-    std::vector<Spec> specs = jv1_specs(kJv1DirectoryCylinder + 1);
-    for (int number = 0; number < 4; ++number) specs.push_back({18, 0, number});  // partial
-    const SectorMap map = make_map(specs);
+    std::vector<SectorPlan> plans = jv1_specs(kJv1DirectoryCylinder + 1);
+    for (int number = 0; number < 4; ++number) plans.push_back({18, 0, number});  // partial
+    const SectorMap map = make_map(plans);
     const Bytes image = write_jv1(map);
     ASSERT_EQ(image.size(), 18u * 2560 + 4 * 256);
     EXPECT_EQ(image[17 * 2560 + 3 * 256 + 5], map.find(17, 0, 3)->data[5]);
@@ -134,13 +134,13 @@ TEST(Jv1, WritesSectorsMissingFromTheMapAsFreshlyFormattedOnes) {
 
 struct Unwritable {
     const char* name;
-    Spec spec;
+    SectorPlan plan;
 };
 
 class Jv1Unwritable : public testing::TestWithParam<Unwritable> {};
 
 TEST_P(Jv1Unwritable, IsRefusedRatherThanWrittenWrong) {
-    EXPECT_THROW(write_jv1(make_map({GetParam().spec})), std::invalid_argument);
+    EXPECT_THROW(write_jv1(make_map({GetParam().plan})), std::invalid_argument);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -175,7 +175,7 @@ TEST(Jv1, RefusesLengthsThatAreNoWholeNumberOfSectorsOrTooManyTracks) {
 
 // Both sides, both densities, the four sizes, every data mark each density has, a CRC error, and
 // the sectors of a track out of numeric order.
-std::vector<Spec> mixed_specs() {
+std::vector<SectorPlan> mixed_specs() {
     return {
         {0, 0, 4, Density::single, 256},
         {0, 0, 1, Density::single, 128, 0xFA},
@@ -205,15 +205,15 @@ TEST(Jv3, WritesAndReadsBackSidesDensitiesSizesMarksAndCrcErrors) {
 }
 
 TEST(Jv3, PutsTheSectorsPastTheFirstBlockIntoASecondBlockAfterItsData) {
-    std::vector<Spec> specs;
+    std::vector<SectorPlan> plans;
     for (int cylinder = 0; cylinder < 82; ++cylinder) {
         for (int side = 0; side < 2; ++side) {
             for (int number = 1; number <= 18; ++number) {
-                specs.push_back({cylinder, side, number, Density::double_, 128});
+                plans.push_back({cylinder, side, number, Density::double_, 128});
             }
         }
     }
-    const SectorMap map = make_map(specs);  // 2,952 sectors
+    const SectorMap map = make_map(plans);  // 2,952 sectors
     const Bytes image = write_jv3(map);
     const std::size_t second = 8704 + 2901 * 128;
     ASSERT_EQ(image.size(), second + 8704 + (2952 - 2901) * 128);
@@ -293,11 +293,11 @@ struct DmkCase {
 class DmkRoundTrip : public testing::TestWithParam<DmkCase> {};
 
 TEST_P(DmkRoundTrip, ReadsBackSidesDensitiesSizesMarksAndCrcErrors) {
-    std::vector<Spec> specs = mixed_specs();
+    std::vector<SectorPlan> plans = mixed_specs();
     if (GetParam().one_side) {
-        std::erase_if(specs, [](const Spec& spec) { return spec.side == 1; });
+        std::erase_if(plans, [](const SectorPlan& plan) { return plan.side == 1; });
     }
-    const SectorMap map = make_map(specs);
+    const SectorMap map = make_map(plans);
     const Bytes image = write_dmk(map, GetParam().options);
     const DmkOptions& options = GetParam().options;
     EXPECT_EQ(image[0], options.write_protected ? 0xFF : 0x00);
@@ -387,7 +387,7 @@ TEST(Dmk, RefusesToWriteWhatItCannotHold) {
     EXPECT_THROW(write_dmk(make_map({{0, 0, 1, Density::single, 256, 0xFC}})),
                  std::invalid_argument);
     EXPECT_THROW(write_dmk(make_map({{0, 0, 1, Density::single, 300}})), std::invalid_argument);
-    std::vector<Spec> many;
+    std::vector<SectorPlan> many;
     for (int number = 0; number < 65; ++number)
         many.push_back({0, 0, number, Density::double_, 128});
     EXPECT_THROW(write_dmk(make_map(many)), std::invalid_argument);
