@@ -1,8 +1,8 @@
 // Opening the sample issue as the program does (known by its content) and reading its INDEX.DOC
-// whole, from a 1 MB DMK image of it (TRSDOS 6, 80 cylinders, two sides, double density): the
-// image read, its header and every track's ID pointers checked, its DOS and directory found on
-// the tracks that hold them. Its baseline is the same from the issue's directory,
-// BM_OpenIssueDirectory (archive_bench.cpp).
+// whole, as the reader starts: from its directory (the baseline), from the ZIP archive that ships
+// with it (every member read and expanded into memory), and from a 1 MB DMK image of it (TRSDOS 6,
+// 80 cylinders, two sides, double density: the image read, its header and every track's ID
+// pointers checked, its DOS and directory found on the tracks that hold them).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -23,12 +23,13 @@
 namespace vortlen {
 namespace {
 
-const std::filesystem::path kIssueDir = VORTLEN_SOURCE_DIR "/samples/issue";
+const std::string kIssueDir = VORTLEN_SOURCE_DIR "/samples/issue";
+const std::string kIssueZip = VORTLEN_SOURCE_DIR "/samples/issue12.zip";
 
 // The sample issue's files in the order of their names.
 std::vector<disk::NamedFile> sample_files() {
     std::vector<std::filesystem::path> paths;
-    for (const auto& file : std::filesystem::directory_iterator(kIssueDir)) {
+    for (const auto& file : std::filesystem::directory_iterator(std::filesystem::path(kIssueDir))) {
         paths.push_back(file.path());
     }
     std::sort(paths.begin(), paths.end());
@@ -68,6 +69,8 @@ private:
     std::filesystem::path folder_;
 };
 
+// Opens the issue at `path`, looks its names through and reads INDEX.DOC to its end; the number
+// of bytes read.
 std::size_t open_and_read_index(const std::string& path) {
     const std::unique_ptr<IssueSource> issue = open_issue(path);
     benchmark::DoNotOptimize(issue->names(0));
@@ -81,14 +84,24 @@ std::size_t open_and_read_index(const std::string& path) {
     return total;
 }
 
-void BM_OpenIssueDmk(benchmark::State& state) {
-    static const DmkImage image;
-    const std::string path = image.path();
+void open_issue_benchmark(benchmark::State& state, const std::string& path) {
     if (open_and_read_index(path) == 0) {
-        state.SkipWithError("no INDEX.DOC on the image");
+        state.SkipWithError("no INDEX.DOC in the issue");
         return;
     }
     for (auto _ : state) benchmark::DoNotOptimize(open_and_read_index(path));
+}
+
+void BM_OpenIssueDirectory(benchmark::State& state) { open_issue_benchmark(state, kIssueDir); }
+BENCHMARK(BM_OpenIssueDirectory);
+
+void BM_OpenIssueZip(benchmark::State& state) { open_issue_benchmark(state, kIssueZip); }
+BENCHMARK(BM_OpenIssueZip);
+
+void BM_OpenIssueDmk(benchmark::State& state) {
+    static const DmkImage image;
+    const std::string path = image.path();
+    open_issue_benchmark(state, path);
     state.counters["image_bytes"] = static_cast<double>(std::filesystem::file_size(path));
 }
 BENCHMARK(BM_OpenIssueDmk);
