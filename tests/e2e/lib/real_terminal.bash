@@ -6,6 +6,7 @@
 
 BUILD_DIR=$(cd "${1:?usage: $0 BUILD_DIR SOURCE_DIR}" && pwd)
 SOURCE_DIR=$(cd "${2:?usage: $0 BUILD_DIR SOURCE_DIR}" && pwd)
+source "$SOURCE_DIR/tests/e2e/lib/private_xvfb.bash"
 VORTLEN=$BUILD_DIR/vortlen
 SHOT=$BUILD_DIR/vortlen-shot
 ISSUE=$SOURCE_DIR/samples/issue
@@ -38,10 +39,7 @@ cleanup() {
     [ -n "$TMUX_SOCKET" ] && tmux -L "$TMUX_SOCKET" kill-server >/dev/null 2>&1
     local pid
     for pid in "$TERMINAL_PID" "$XVFB_PID"; do
-        if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
-            kill "$pid" 2>/dev/null
-            wait "$pid" 2>/dev/null
-        fi
+        signal_ours TERM "$pid" && wait "$pid" 2>/dev/null
     done
     [ -n "$WORK" ] && [ -z "${KEEP_WORK:-}" ] && rm -rf "$WORK"
 }
@@ -50,18 +48,8 @@ cleanup() {
 start_xvfb() {
     WORK=$(mktemp -d "${TMPDIR:-/tmp}/vortlen-terminal.XXXXXX")
     trap cleanup EXIT
-    Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp -noreset 3>"$WORK/display" \
-        >"$WORK/xvfb.log" 2>&1 &
-    XVFB_PID=$!
-    local i
-    for ((i = 0; i < 200; i++)); do
-        [ -s "$WORK/display" ] && break
-        kill -0 "$XVFB_PID" 2>/dev/null || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
-        sleep 0.05
-    done
-    [ -s "$WORK/display" ] || fail "Xvfb gave no display number"
-    export DISPLAY=":$(tr -d '\n' <"$WORK/display")"
-    unset WAYLAND_DISPLAY TMUX
+    start_private_xvfb
+    unset TMUX
     export HOME=$WORK LC_ALL=C.UTF-8
 }
 

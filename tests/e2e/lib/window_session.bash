@@ -5,6 +5,7 @@
 
 BUILD=$(cd "$BUILD" && pwd)
 SOURCE=$(cd "$SOURCE" && pwd)
+. "$SOURCE/tests/e2e/lib/private_xvfb.bash"
 WORK=""
 XVFB_PID=""
 VORTLEN_PID=""
@@ -31,16 +32,8 @@ window_require_tools() {
     [ -x "$BUILD/vortlen-shot" ] || fail "$BUILD/vortlen-shot has not been built"
 }
 
-# True while process $1 is still a child of this shell. A process that has ended and been reaped
-# leaves its number free, and on a busy machine another process soon has it: signal only our own.
-window_is_ours() {
-    [ -n "$1" ] && [ "$(ps -o ppid= -p "$1" 2>/dev/null | tr -d ' ')" = "$$" ]
-}
-
-# Sends signal $1 to process $2 if it is still a child of this shell.
-window_signal_ours() {
-    window_is_ours "$2" && kill "-$1" "$2" 2>/dev/null
-}
+window_is_ours() { is_ours "$@"; }
+window_signal_ours() { signal_ours "$@"; }
 
 window_cleanup() {
     if window_signal_ours TERM "$VORTLEN_PID"; then
@@ -52,24 +45,11 @@ window_cleanup() {
     [ -n "$WORK" ] && [ -z "${KEEP_WORK:-}" ] && rm -rf "$WORK"
 }
 
-# A virtual display of its own: Xvfb picks a free display number and writes it to fd 3. It
-# must not reset when its last client leaves, as it otherwise does: a test that starts vortlen
-# again would meet a server in the middle of starting over, and no window would open.
+# A virtual display of its own (private_xvfb.bash).
 window_start_xvfb() {
     WORK=$(mktemp -d "${TMPDIR:-/tmp}/vortlen-window.XXXXXX")
     trap window_cleanup EXIT
-    Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp -noreset 3>"$WORK/display" \
-        >"$WORK/xvfb.log" 2>&1 &
-    XVFB_PID=$!
-    local i
-    for i in $(seq 100); do
-        [ -s "$WORK/display" ] && break
-        kill -0 "$XVFB_PID" 2>/dev/null || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
-        sleep 0.05
-    done
-    [ -s "$WORK/display" ] || fail "Xvfb gave no display number"
-    export DISPLAY=":$(tr -d '\n' <"$WORK/display")"
-    unset WAYLAND_DISPLAY
+    start_private_xvfb
 }
 
 window_build_probe() {
