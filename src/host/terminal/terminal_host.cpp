@@ -73,7 +73,7 @@ void TerminalHost::finish_tones() {
 bool TerminalHost::end_requested_within(int timeout_ms) {
     pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signals_.read_fd(), POLLIN, 0}};
     if (::poll(fds, 2, timeout_ms) <= 0) return false;
-    const bool signalled = (fds[1].revents & POLLIN) && signals_.drain().ending_status != 0;
+    const bool signalled = (fds[1].revents & POLLIN) && drain(signals_).ending_status != 0;
     return signalled || (fds[0].revents != 0 && input_ends_program());
 }
 
@@ -123,7 +123,7 @@ void TerminalHost::read_input() {
 }
 
 void TerminalHost::take_signals(const Bitmap* screen) {
-    const PendingSignals pending = signals_.drain();
+    const PendingSignals pending = drain(signals_);
     if (pending.ending_status != 0) end_program(pending.ending_status);
     if (pending.resized) {
         display_.resize();

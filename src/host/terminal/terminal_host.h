@@ -10,7 +10,7 @@
 #include "console/host.h"
 #include "host/terminal/bell_pacer.h"
 #include "host/terminal/key_decoder.h"
-#include "host/terminal/signal_pipe.h"
+#include "host/terminal/pending_signals.h"
 #include "host/terminal/terminal_display.h"
 
 namespace vortlen {
@@ -54,7 +54,7 @@ private:
     bool input_ends_program();
 
     // First: the signal handlers must be in place before curses looks for handlers of its own.
-    SignalPipe signals_;
+    SignalPipe signals_{SIGWINCH, SIGCONT, SIGINT, SIGTERM, SIGHUP};
     TerminalDisplay display_;
     KeyDecoder decoder_;
     BellPacer bells_;
