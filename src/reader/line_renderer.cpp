@@ -23,7 +23,8 @@ void LineRenderer::show_line(std::string_view line) const {
         // Ordinary characters and control codes a run at a time, acting exactly as they would
         // printed one by one (so no line-end rule for the run as a whole).
         std::size_t end = i + 1;
-        while (end < line.size() && static_cast<std::uint8_t>(line[end]) <= kLastOrdinaryCode) ++end;
+        while (end < line.size() && static_cast<std::uint8_t>(line[end]) <= kLastOrdinaryCode)
+            ++end;
         console_.print_bytes(line.substr(i, end - i));
         i = end;
     }

@@ -13,7 +13,6 @@ void run_reader(Console& console) {
 
 void IssueReader::run() {
     console_.set_graphics_screen();
-    console_.hide_function_key_line();
     show_title_screen(console_);
     console_.end_line();
     build_glyph_table();
