@@ -16,7 +16,7 @@
 #include <string>
 
 #include "console/host.h"
-#include "host/window/poll_cadence.h"
+#include "host/common/poll_cadence.h"
 
 namespace vortlen {
 
