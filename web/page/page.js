@@ -59,28 +59,14 @@ for (let byte = 0; byte < 256; ++byte) {
   }
 }
 
-// The first and one past the last pixel row in which `bytes` differ from the screen shown.
-function changedRows(bytes) {
+// The rows the program sends are the ones that changed (all of them at first): only they are
+// drawn and put on the canvas.
+function drawRows(rows, firstRow) {
   const rowBytes = kWidthPx / 8;
-  let first = 0;
-  let end = kHeightPx;
-  const rowDiffers = (y) => {
-    for (let i = y * rowBytes; i < (y + 1) * rowBytes; ++i) {
-      if (bytes[i] !== screen[i]) return true;
-    }
-    return false;
-  };
-  while (first < end && !rowDiffers(first)) ++first;
-  while (end > first && !rowDiffers(end - 1)) --end;
-  return [first, end];
-}
-
-// Only the rows that changed are drawn and put on the canvas.
-function drawScreen(bytes) {
-  const [first, end] = changedRows(bytes);
+  const first = firstRow;
+  const end = firstRow + rows.length / rowBytes;
   if (first === end) return;
-  const rowBytes = kWidthPx / 8;
-  screen.set(bytes.subarray(first * rowBytes, end * rowBytes), first * rowBytes);
+  screen.set(rows, first * rowBytes);
   let p = first * kWidthPx;
   for (let i = first * rowBytes; i < end * rowBytes; ++i, p += 8) {
     const o = screen[i] * 8;
@@ -99,8 +85,8 @@ function drawScreen(bytes) {
 function audioRunning() { return audio !== null && audio.state === 'running'; }
 
 const hostPage = {
-  present(bytes) {
-    drawScreen(bytes);
+  present(rows, firstRow) {
+    drawRows(rows, firstRow);
     if (!firstFrameMarked) {
       firstFrameMarked = true;
       performance.mark('vortlen-first-frame');
