@@ -10,11 +10,14 @@ vortlen_library(vortlen_search src/search USES vortlen_console)
 vortlen_library(vortlen_reader src/reader USES vortlen_console)
 # The sources' one error type, a header alone: both the sources and the disk images throw it.
 vortlen_library(vortlen_source_error FILES src/source/source_error.h)
+# The bounds every source keeps to (a member, an archive, an image), a header alone.
+vortlen_library(vortlen_source_limits FILES src/source/source_limits.h)
 # TRS-80 disk images: the sector map, a loader and a writer per image format, the file systems on
 # top. Pure C++: the web build compiles it too.
-vortlen_library(vortlen_disk src/source/disk USES vortlen_console vortlen_source_error)
+vortlen_library(vortlen_disk src/source/disk
+                USES vortlen_console vortlen_source_error vortlen_source_limits)
 # Issue sources: a directory, files held in memory, the members of an issue.
-vortlen_library(vortlen_source src/source EXCEPT source_error.h
+vortlen_library(vortlen_source src/source EXCEPT source_error.h source_limits.h
                 USES vortlen_console vortlen_disk vortlen_source_error)
 # What a text screen shows in its cells, recognised from the picture.
 vortlen_library(vortlen_cells src/host/cells USES vortlen_console)
