@@ -19,6 +19,11 @@ vortlen_library(vortlen_disk src/source/disk
 # Issue sources: a directory, files held in memory, the members of an issue.
 vortlen_library(vortlen_source src/source EXCEPT source_error.h source_limits.h
                 USES vortlen_console vortlen_disk vortlen_source_error)
+# The rules an archive's members keep to (names, bounds): pure, so the page applies the very same
+# rules to the members its own ZIP reader hands over.
+set(VORTLEN_MEMBER_RULES member_rules.cpp member_rules.h)
+list(TRANSFORM VORTLEN_MEMBER_RULES PREPEND src/source/archive/ OUTPUT_VARIABLE rules_files)
+vortlen_library(vortlen_member_rules FILES ${rules_files} USES vortlen_source)
 # What a text screen shows in its cells, recognised from the picture.
 vortlen_library(vortlen_cells src/host/cells USES vortlen_console)
 # The crisp 4 : 3 scale of the picture, shared by the window, the terminal's pixels and the page.
@@ -41,8 +46,8 @@ vortlen_library(vortlen_headless src/host/headless USES vortlen_console)
 # vortlen_source stays free of both (the web build compiles it without them).
 pkg_check_modules(LIBARCHIVE REQUIRED IMPORTED_TARGET libarchive)
 pkg_check_modules(LHASA REQUIRED IMPORTED_TARGET liblhasa)
-vortlen_library(vortlen_archive src/source/archive
-                USES vortlen_source PkgConfig::LIBARCHIVE PkgConfig::LHASA)
+vortlen_library(vortlen_archive src/source/archive EXCEPT ${VORTLEN_MEMBER_RULES}
+                USES vortlen_source vortlen_member_rules PkgConfig::LIBARCHIVE PkgConfig::LHASA)
 # Opening an issue by its kind: a directory, an archive, a disk image.
 vortlen_library(vortlen_open src/source/open USES vortlen_source vortlen_archive)
 

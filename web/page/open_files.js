@@ -1,13 +1,11 @@
 // The opening of an issue: a folder, a ZIP or a disk image, by the start page's pickers, by drag
 // and drop, by ?issue=URL, or given by the test interface. Nothing is sent anywhere: the files
 // are read here and handed to the program in memory.
-import { isRunning, loadProgram, startProgram } from './program.js';
+import {
+  archiveMembers, isRunning, limits, loadProgram, startProgram,
+} from './program.js';
 import { showEnding, showReader, showStart, showStartMessage } from './views.js';
 import { looksLikeZip, readZipMembers } from './zip_reader.js';
-
-const kMaxMemberBytes = 64 * 1024 * 1024;
-const kMaxTotalBytes = 256 * 1024 * 1024;
-const kMaxImageBytes = 16 * 1024 * 1024;
 
 const $ = (id) => document.getElementById(id);
 
@@ -19,14 +17,18 @@ function run(issue) {
   return startProgram(issue, (ending) => showEnding(ending, openedName));
 }
 
+const inMiB = (bytes) => `${bytes / (1024 * 1024)} MiB`;
+
+// The files of a folder, within the bounds of an archive's members.
 function checkMemberSizes(files) {
+  const { memberBytes, archiveBytes } = limits();
   let total = 0;
   for (const { name, size } of files) {
-    if (size > kMaxMemberBytes) throw new Error(`vortlen: ${name} is larger than 64 MiB`);
+    if (size > memberBytes) throw new Error(`vortlen: ${name} is larger than ${inMiB(memberBytes)}`);
     total += size;
   }
-  if (total > kMaxTotalBytes) {
-    throw new Error('vortlen: the files together are larger than 256 MiB');
+  if (total > archiveBytes) {
+    throw new Error(`vortlen: the files together are larger than ${inMiB(archiveBytes)}`);
   }
 }
 
@@ -35,16 +37,18 @@ async function openSingle(bytes, name) {
   openedName = name;
   const named = (message) => (name ? `vortlen: ${name}: ${message}` : `vortlen: ${message}`);
   if (looksLikeZip(bytes)) {
-    let members;
+    archiveMembers.clear();
     try {
-      members = await readZipMembers(bytes, kMaxMemberBytes, kMaxTotalBytes);
+      await readZipMembers(bytes, archiveMembers);
     } catch (error) {
+      archiveMembers.clear();
       throw new Error(named(error.message));
     }
-    return run({ members });
+    return run({ archive: true });
   }
-  if (bytes.length > kMaxImageBytes) {
-    throw new Error(named('not a ZIP archive, and too large for a disk image (over 16 MiB)'));
+  const { imageBytes } = limits();
+  if (bytes.length > imageBytes) {
+    throw new Error(named(`not a ZIP archive, and too large for a disk image (over ${inMiB(imageBytes)})`));
   }
   return run({ image: bytes });
 }
@@ -81,10 +85,10 @@ async function openSingleFile(file) {
 
 async function openFileList(list) {
   openedName = '';
+  await loadProgram();
   checkMemberSizes(list.map(({ name, file }) => ({ name, size: file.size })));
   const members = [];
   for (const { name, file } of list) members.push({ name, bytes: await bytesOf(file) });
-  await loadProgram();
   return run({ members });
 }
 

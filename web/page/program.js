@@ -127,6 +127,69 @@ function copyStringToProgram(text) {
   return pointer;
 }
 
+// --- The program's bounds and its rules for the members of an archive ----------------------
+
+// The bounds on what an issue may hold, as the program keeps them.
+export function limits() {
+  return {
+    memberBytes: program._vortlen_max_member_bytes(),
+    archiveBytes: program._vortlen_max_archive_bytes(),
+    imageBytes: program._vortlen_max_image_bytes(),
+  };
+}
+
+function withBytes(bytes, use) {
+  const pointer = copyToProgram(bytes);
+  try {
+    return use(pointer);
+  } finally {
+    program._free(pointer);
+  }
+}
+
+function refusedIf(pointer) {
+  if (pointer !== 0) throw new Error(program.UTF8ToString(pointer));
+}
+
+// Bytes come out of the decompressor in pieces; each is copied into the program through one
+// buffer of this size.
+const kStagingBytes = 64 * 1024;
+let staging = 0;
+
+// What the ZIP reader hands the members of an archive to: the program's member rules, and the
+// members gathered in the program's memory as they come out of the decompressor, counted
+// against the bounds there. Each step throws an Error in the program's words.
+export const archiveMembers = {
+  clear() { program._vortlen_members_clear(); },
+  // A member's name in its local header (`local`) and in the archive's directory, as bytes.
+  checkLocalName(local, directory) {
+    withBytes(local, (l) => withBytes(directory, (d) => refusedIf(
+      program._vortlen_member_local_name(l, local.length, d, directory.length))));
+  },
+  // The next member: a file, or a folder or link whose name is only checked.
+  begin(name, statedSize, isFile) {
+    withBytes(name, (n) => refusedIf(
+      program._vortlen_member_begin(n, name.length, statedSize, isFile ? 1 : 0)));
+  },
+  append(bytes) {
+    if (staging === 0) staging = program._malloc(kStagingBytes);
+    for (let at = 0; at < bytes.length; at += kStagingBytes) {
+      const piece = bytes.subarray(at, at + kStagingBytes);
+      program.HEAPU8.set(piece, staging);
+      refusedIf(program._vortlen_member_append(staging, piece.length));
+    }
+  },
+  // The refusal of the member begun last for `what` the reader found wrong with it.
+  refusal(what) {
+    const text = copyStringToProgram(what);
+    try {
+      return new Error(program.UTF8ToString(program._vortlen_member_refusal(text)));
+    } finally {
+      program._free(text);
+    }
+  },
+};
+
 function ended(exitStatus) {
   status = `ended ${exitStatus}`;
   onFirstFrame = null;
@@ -136,10 +199,11 @@ function ended(exitStatus) {
   done({ exitStatus, closed: closing, reportLines });
 }
 
-// Starts the program on `members` ([{ name, bytes }]) or on a disk image (`image`): resolves
-// once the first screen is there (or the program has ended), and runs on afterwards. When the
-// program ends, `whenEnded` is given { exitStatus, closed, reportLines }.
-export function startProgram({ members, image: diskImage }, whenEnded) {
+// Starts the program on `members` ([{ name, bytes }]), on the archive's members gathered in
+// archiveMembers (`archive`), or on a disk image (`image`): resolves once the first screen is
+// there (or the program has ended), and runs on afterwards. When the program ends, `whenEnded`
+// is given { exitStatus, closed, reportLines }.
+export function startProgram({ members, archive, image: diskImage }, whenEnded) {
   closing = false;
   keys.length = 0;
   reportLines = [];
@@ -148,7 +212,9 @@ export function startProgram({ members, image: diskImage }, whenEnded) {
   // The first screen may come before the call below returns.
   const started = new Promise((resolve) => { onFirstFrame = resolve; });
   let run;
-  if (diskImage) {
+  if (archive) {
+    run = program.ccall('vortlen_run_members', 'number', [], [], { async: true });
+  } else if (diskImage) {
     const data = copyToProgram(diskImage);
     run = program.ccall('vortlen_run_image', 'number', ['number', 'number'],
         [data, diskImage.length], { async: true });
