@@ -49,21 +49,14 @@ struct ShelfProblem {
     std::string what;
 };
 
+struct WalkOutcome;
+
 class Shelf {
 public:
-    // Walks the folder or archive at `path` (which must exist; nothing is decided here about
-    // whether it is itself one issue: see open_path). Throws SourceError where `path` cannot be
-    // read at all.
-    static std::shared_ptr<const Shelf> walk(const std::string& path, const ShelfBounds& bounds);
-
-    // A shelf of the one issue `issue`, whose place is `place` (the path as given): what a search
-    // of one issue runs over.
+    // A shelf of the one issue `issue`, whose place is `place` (the path as given), its title not
+    // read: what a search of one issue runs over.
     static std::shared_ptr<const Shelf> of_one_issue(std::string place,
                                                      std::shared_ptr<const IssueSource> issue);
-
-    ~Shelf();
-    Shelf(const Shelf&) = delete;
-    Shelf& operator=(const Shelf&) = delete;
 
     // The issues, copies folded in, in the natural order of their places.
     const std::vector<ShelfIssue>& issues() const { return issues_; }
@@ -72,23 +65,26 @@ public:
     // What could not be read, in the natural order of the places.
     const std::vector<ShelfProblem>& problems() const { return problems_; }
 
-    // Issue `k` (from 0) opened afresh from where it lies. Throws SourceError when it can no
-    // longer be read (it changed since the walk).
+    // Issue `k` (from 0) opened afresh from where it lies (the shelf's path, "/", its place).
+    // Throws SourceError when it can no longer be read (it changed since the walk).
     std::shared_ptr<const IssueSource> open_issue(std::size_t k) const;
 
-    // Where issue `k` lies (how it is opened again); for the shelf's own code.
-    struct Location;
-    const Location& location(std::size_t k) const;
+    // The path the shelf was opened by.
+    const std::string& path() const { return path_; }
 
 private:
-    Shelf();
+    Shelf() = default;
 
+    std::string path_;
     std::vector<ShelfIssue> issues_;
-    std::vector<std::unique_ptr<Location>> locations_;
     std::vector<ShelfProblem> problems_;
     bool cut_short_ = false;
+    std::shared_ptr<const IssueSource> only_issue_;  // of_one_issue's
 
-    friend class ShelfBuilder;
+    friend struct ShelfMaker;
+    friend std::shared_ptr<const Shelf> shelf_of_walk(const std::string& path,
+                                                      const WalkOutcome& walk,
+                                                      std::vector<std::size_t>* kept);
 };
 
 // What a path names: exactly one of `issue` and `shelf` is set.
