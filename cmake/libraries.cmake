@@ -6,8 +6,11 @@
 vortlen_library(vortlen_console src/console SOURCES ${VORTLEN_FONT_TABLE})
 # The matching rules of the shelf's search and of its hits' reverse video (pure).
 vortlen_library(vortlen_search src/search USES vortlen_console)
-# The reader: uses the console only.
-vortlen_library(vortlen_reader src/reader USES vortlen_console)
+# The rules of an index line (entry or comment, the name conversion), pure: the reader's and the
+# shelf's.
+vortlen_library(vortlen_index src/index)
+# The reader: uses the console and the index line rules only.
+vortlen_library(vortlen_reader src/reader USES vortlen_console vortlen_index)
 # The sources' one error type, a header alone: both the sources and the disk images throw it.
 vortlen_library(vortlen_source_error FILES src/source/source_error.h)
 # The bounds every source keeps to (a member, an archive, an image), a header alone.
@@ -50,6 +53,8 @@ vortlen_library(vortlen_archive src/source/archive EXCEPT ${VORTLEN_MEMBER_RULES
                 USES vortlen_source vortlen_member_rules PkgConfig::LIBARCHIVE PkgConfig::LHASA)
 # Opening an issue by its kind: a directory, an archive, a disk image.
 vortlen_library(vortlen_open src/source/open USES vortlen_source vortlen_archive)
+# The shelf: the issues beneath a folder or inside an archive, and the search of them all.
+vortlen_library(vortlen_shelf src/shelf USES vortlen_open vortlen_search vortlen_index)
 
 pkg_check_modules(LIBPNG REQUIRED IMPORTED_TARGET libpng)
 vortlen_library(vortlen_shotlib src/app/shot

@@ -57,17 +57,36 @@ std::unique_ptr<IssueSource> open_file(const std::string& path) {
     // Never waiting, never taking a terminal: the path was looked at, but may have changed.
     const UniqueFd file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!file) fail_with_errno();
+    IssueFile content = read_issue_file(file.get());
+    switch (content.kind) {
+        case IssueFile::Kind::kArchive:
+            return issue_from_members(std::move(content.members));
+        case IssueFile::Kind::kDiskImage:
+            return std::move(content.image);
+        default:
+            throw SourceError(content.why_none);
+    }
+}
+
+}  // namespace
+
+IssueFile read_issue_file(int fd) {
+    IssueFile content;
     struct stat status {};
-    if (::fstat(file.get(), &status) != 0) fail_with_errno();
-    if (!S_ISREG(status.st_mode)) throw SourceError(kNoKind);
-    const std::vector<std::uint8_t> head = read_at(file.get(), kHeadBytes, 0);
+    if (::fstat(fd, &status) != 0) fail_with_errno();
+    content.why_none = kNoKind;
+    if (!S_ISREG(status.st_mode)) return content;
+    const std::vector<std::uint8_t> head = read_at(fd, kHeadBytes, 0);
     if (looks_like_archive(head)) {
-        if (::lseek(file.get(), 0, SEEK_SET) != 0) fail_with_errno();
-        return issue_from_members(read_archive_members(file.get()));
+        if (::lseek(fd, 0, SEEK_SET) != 0) fail_with_errno();
+        content.kind = IssueFile::Kind::kArchive;
+        content.members = read_archive_members(fd);
+        return content;
     }
     if (static_cast<std::uint64_t>(status.st_size) > kMaxImageBytes) {
-        throw SourceError("not a directory or an archive, and larger than any TRS-80 disk image (" +
-                          std::to_string(kMaxImageBytes / kMiB) + " MiB)");
+        content.why_none = "not a directory or an archive, and larger than any TRS-80 disk image (" +
+                           std::to_string(kMaxImageBytes / kMiB) + " MiB)";
+        return content;
     }
     // As much as the file holds and a byte more (a file that grows is read no further than the
     // bound), into memory never cleared first: the image is read once, and the sector map keeps
@@ -79,13 +98,13 @@ std::unique_ptr<IssueSource> open_file(const std::string& path) {
     const std::size_t start = std::min(head.size(), wanted);
     std::copy_n(head.begin(), start, buffer.get());
     const std::size_t rest =
-        read_into(file.get(), buffer.get() + start, wanted - start, static_cast<off_t>(start));
+        read_into(fd, buffer.get() + start, wanted - start, static_cast<off_t>(start));
     const std::span<const std::uint8_t> image(buffer.get(), start + rest);
-    if (image.size() > kMaxImageBytes || !looks_like_disk_image(image)) throw SourceError(kNoKind);
-    return open_disk_image(image, std::shared_ptr<const void>(std::move(buffer)));
+    if (image.size() > kMaxImageBytes || !looks_like_disk_image(image)) return content;
+    content.kind = IssueFile::Kind::kDiskImage;
+    content.image = open_disk_image(image, std::shared_ptr<const void>(std::move(buffer)));
+    return content;
 }
-
-}  // namespace
 
 std::unique_ptr<IssueSource> open_issue(const std::string& path) {
     // A look before anything is opened: a FIFO or a device is named for what it is, unopened.
