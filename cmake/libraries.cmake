@@ -4,16 +4,29 @@
 
 # Console services: no host library of any kind.
 vortlen_library(vortlen_console src/console SOURCES ${VORTLEN_FONT_TABLE})
-# The reader: uses the console only.
-vortlen_library(vortlen_reader src/reader USES vortlen_console)
+# The matching rules of the shelf's search and of its hits' reverse video (pure).
+vortlen_library(vortlen_search src/search USES vortlen_console)
+# The rules of an index line (entry or comment, the name conversion), pure: the reader's and the
+# shelf's.
+vortlen_library(vortlen_index src/index)
+# The reader: uses the console and the index line rules only.
+vortlen_library(vortlen_reader src/reader USES vortlen_console vortlen_index)
 # The sources' one error type, a header alone: both the sources and the disk images throw it.
 vortlen_library(vortlen_source_error FILES src/source/source_error.h)
+# The bounds every source keeps to (a member, an archive, an image), a header alone.
+vortlen_library(vortlen_source_limits FILES src/source/source_limits.h)
 # TRS-80 disk images: the sector map, a loader and a writer per image format, the file systems on
 # top. Pure C++: the web build compiles it too.
-vortlen_library(vortlen_disk src/source/disk USES vortlen_console vortlen_source_error)
+vortlen_library(vortlen_disk src/source/disk
+                USES vortlen_console vortlen_source_error vortlen_source_limits)
 # Issue sources: a directory, files held in memory, the members of an issue.
-vortlen_library(vortlen_source src/source EXCEPT source_error.h
+vortlen_library(vortlen_source src/source EXCEPT source_error.h source_limits.h
                 USES vortlen_console vortlen_disk vortlen_source_error)
+# The rules an archive's members keep to (names, bounds): pure, so the page applies the very same
+# rules to the members its own ZIP reader hands over.
+set(VORTLEN_MEMBER_RULES member_rules.cpp member_rules.h)
+list(TRANSFORM VORTLEN_MEMBER_RULES PREPEND src/source/archive/ OUTPUT_VARIABLE rules_files)
+vortlen_library(vortlen_member_rules FILES ${rules_files} USES vortlen_source)
 # What a text screen shows in its cells, recognised from the picture.
 vortlen_library(vortlen_cells src/host/cells USES vortlen_console)
 # The crisp 4 : 3 scale of the picture, shared by the window, the terminal's pixels and the page.
@@ -36,10 +49,12 @@ vortlen_library(vortlen_headless src/host/headless USES vortlen_console)
 # vortlen_source stays free of both (the web build compiles it without them).
 pkg_check_modules(LIBARCHIVE REQUIRED IMPORTED_TARGET libarchive)
 pkg_check_modules(LHASA REQUIRED IMPORTED_TARGET liblhasa)
-vortlen_library(vortlen_archive src/source/archive
-                USES vortlen_source PkgConfig::LIBARCHIVE PkgConfig::LHASA)
+vortlen_library(vortlen_archive src/source/archive EXCEPT ${VORTLEN_MEMBER_RULES}
+                USES vortlen_source vortlen_member_rules PkgConfig::LIBARCHIVE PkgConfig::LHASA)
 # Opening an issue by its kind: a directory, an archive, a disk image.
 vortlen_library(vortlen_open src/source/open USES vortlen_source vortlen_archive)
+# The shelf: the issues beneath a folder or inside an archive, and the search of them all.
+vortlen_library(vortlen_shelf src/shelf USES vortlen_open vortlen_search vortlen_index)
 
 pkg_check_modules(LIBPNG REQUIRED IMPORTED_TARGET libpng)
 vortlen_library(vortlen_shotlib src/app/shot
