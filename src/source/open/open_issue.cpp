@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "source/archive/archive_members.h"
@@ -18,14 +19,13 @@
 #include "source/errno_words.h"
 #include "source/issue_members.h"
 #include "source/source_error.h"
+#include "source/source_limits.h"
 #include "source/unique_fd.h"
 
 namespace vortlen {
 
 namespace {
 
-// No floppy image comes near this; a larger file is read no further.
-constexpr std::size_t kMaxImageBytes = std::size_t{16} << 20;
 // Enough of a file's start for every archive's signature.
 constexpr std::size_t kHeadBytes = 512;
 
@@ -84,15 +84,15 @@ IssueFile read_issue_file(int fd) {
         return content;
     }
     if (static_cast<std::uint64_t>(status.st_size) > kMaxImageBytes) {
-        content.why_none =
-            "not a directory or an archive, and larger than any TRS-80 disk image (16 MiB)";
+        content.why_none = "not a directory or an archive, and larger than any TRS-80 disk image (" +
+                           std::to_string(kMaxImageBytes / kMiB) + " MiB)";
         return content;
     }
     // As much as the file holds and a byte more (a file that grows is read no further than the
     // bound), into memory never cleared first: the image is read once, and the sector map keeps
     // this very copy.
     const std::size_t wanted =
-        std::min(static_cast<std::size_t>(status.st_size), kMaxImageBytes) + 1;
+        static_cast<std::size_t>(std::min<std::uint64_t>(status.st_size, kMaxImageBytes)) + 1;
     auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(wanted);
     // The head already read is the image's start.
     const std::size_t start = std::min(head.size(), wanted);
