@@ -143,7 +143,7 @@ std::vector<ShelfProblem> ShelfSearch::problems() const {
 PathSearch search_path(const std::string& path, const TextQuery& query, const LineFormatter& format,
                        const ShelfBounds& bounds) {
     const WalkSearch search{&query, format};
-    PathOpening opening = open_path_walking(path, bounds, &search);
+    PathOpening opening = open_path_walking(path, bounds, &search, false);
     PathSearch outcome;
     if (opening.issue) {
         std::string found;

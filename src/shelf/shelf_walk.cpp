@@ -120,11 +120,15 @@ private:
         return names;
     }
 
+    // Counts a file in, where it fits within the bounds.
     bool counted(std::uint64_t size) {
+        if (files_ + 1 > bounds_.max_files || bytes_ + size > bounds_.max_bytes) {
+            cut_short_ = true;
+            return false;
+        }
         ++files_;
         bytes_ += size;
-        if (files_ > bounds_.max_files || bytes_ > bounds_.max_bytes) cut_short_ = true;
-        return !cut_short_;
+        return true;
     }
 
     void look_at(int folder, const std::string& place, const std::string& name, int depth) {
@@ -158,7 +162,8 @@ private:
     // gives (anything there but a folder; a link only where it leads beneath).
     bool folder_holds_index(int folder, const std::string& place) const {
         for (const std::string& name : entries_of(folder)) {
-            if (normalise_file_name(name) != "INDEX.DOC") continue;
+            // The file services compare the whole name, blanks and all, without regard to case.
+            if (name.size() != 9 || normalise_file_name(name) != "INDEX.DOC") continue;
             struct stat status {};
             if (::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
             if (S_ISLNK(status.st_mode)) {
