@@ -19,8 +19,13 @@ bool is_key(const std::string& key, char upper, char lower) {
 
 }  // namespace
 
-void IssueReader::browse() {
-    for (;;) {
+void IssueReader::browse(const LineMarks* first_marks) {
+    quit_ = false;
+    if (first_marks != nullptr) {
+        show_marked_index_page(*first_marks);
+        run_menu();
+    }
+    while (!quit_) {
         show_index_page();
         run_menu();
     }
@@ -28,6 +33,28 @@ void IssueReader::browse() {
 
 void IssueReader::show_index_page() const {
     for (const std::string& row : tables_.page(current_page_)) line_renderer_.show_line(row);
+}
+
+void IssueReader::show_marked_index_page(const LineMarks& marks) const {
+    const IndexPage& page = tables_.page(current_page_);
+    for (int row = 0; row < kPageRows; ++row) {
+        const std::string& shown = page[static_cast<std::size_t>(row)];
+        // Index line k is display line k: each shows after its number or indent, so its columns
+        // move right by what stands before it.
+        const int line = current_page_ * kFilledPageRows + row;
+        const int length = row < kFilledPageRows ? marks.length(line) : -1;
+        const int shift = static_cast<int>(shown.size()) - length;
+        if (length < 0 || shift < 0) {
+            line_renderer_.show_line(shown);
+            continue;
+        }
+        ColumnRanges columns = marks.columns(line);
+        for (auto& [begin, end] : columns) {
+            begin += shift;
+            end += shift;
+        }
+        line_renderer_.show_line_marked(shown, columns);
+    }
 }
 
 void IssueReader::run_menu() {
@@ -39,7 +66,8 @@ void IssueReader::run_menu() {
     if (is_key(key, 'N', 'n')) return turn_page(+1);
     if (is_key(key, 'Q', 'q')) {
         console_.clear_screen();
-        console_.end_program();
+        quit_ = true;
+        return;
     }
     if (is_key(key, 'S', 's')) ask_selection();
     // Any other key, a two-character one included, shows the last selected entry again.

@@ -1,5 +1,8 @@
 #include "reader/reader.h"
 
+#include <algorithm>
+
+#include "reader/article_viewer.h"
 #include "reader/index_loader.h"
 #include "reader/issue_reader.h"
 #include "reader/title_screen.h"
@@ -7,6 +10,11 @@
 namespace vortlen {
 
 void run_reader(Console& console) {
+    run_issue_reader(console);
+    console.end_program();
+}
+
+void run_issue_reader(Console& console) {
     IssueReader reader(console);
     reader.run();
 }
@@ -23,6 +31,24 @@ void IssueReader::run() {
     load_index();
     current_page_ = 0;
     browse();
+}
+
+void IssueReader::start_screen() {
+    console_.set_graphics_screen();
+    console_.hide_function_key_line();
+    build_glyph_table();
+}
+
+void IssueReader::run_at_index_line(int line, const LineMarks& marks) {
+    start_screen();
+    load_index();
+    current_page_ = std::clamp(line / kFilledPageRows, 0, tables_.last_page());
+    browse(&marks);
+}
+
+void IssueReader::run_at_article_line(std::string_view name, int line, const LineMarks& marks) {
+    start_screen();
+    show_article_file_at(console_, line_renderer_, name, line, marks);
 }
 
 void IssueReader::load_index() {
