@@ -3,19 +3,14 @@
 #include <string>
 
 #include "reader/issue_reader.h"
+#include "reader/menu.h"
 
 namespace vortlen {
 
 namespace {
 
-constexpr int kMenuColumn = 5;
-constexpr int kPromptColumn = 22;
 constexpr double kSmallestNumber = -32768;
 constexpr double kLargestNumber = 32767;
-
-bool is_key(const std::string& key, char upper, char lower) {
-    return key.size() == 1 && (key[0] == upper || key[0] == lower);
-}
 
 }  // namespace
 
@@ -62,14 +57,14 @@ void IssueReader::run_menu() {
     console_.tab(kMenuColumn);
     console_.print("<N>ext page  <P>revious page  <Q>uit  <S>elect file");
     const std::string key = console_.wait_key();
-    if (is_key(key, 'P', 'p')) return turn_page(-1);
-    if (is_key(key, 'N', 'n')) return turn_page(+1);
-    if (is_key(key, 'Q', 'q')) {
+    if (is_key(key, 'P')) return turn_page(-1);
+    if (is_key(key, 'N')) return turn_page(+1);
+    if (is_key(key, 'Q')) {
         console_.clear_screen();
         quit_ = true;
         return;
     }
-    if (is_key(key, 'S', 's')) ask_selection();
+    if (is_key(key, 'S')) ask_selection();
     // Any other key, a two-character one included, shows the last selected entry again.
     show_selected_entry();
     console_.clear_screen();
@@ -81,10 +76,7 @@ void IssueReader::turn_page(int step) {
 }
 
 void IssueReader::ask_selection() {
-    console_.end_line();
-    console_.tab(kPromptColumn);
-    console_.print("Which file to read");
-    const double number = console_.ask_number_value();
+    const double number = ask_below_menu(console_, "Which file to read");
     // A number outside the 16-bit range selects no entry instead of ending the program.
     const bool in_range = number >= kSmallestNumber && number <= kLargestNumber;
     selected_entry_ = in_range ? static_cast<int>(number) : 0;

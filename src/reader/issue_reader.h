@@ -2,6 +2,7 @@
 // current page and the selected entry number for the whole run, with the reader's steps.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "console/console.h"
@@ -25,6 +26,10 @@ public:
     // INDEX.DOC's line `line` (from 0), with `marks` on that first page; returns after the quit
     // key.
     void run_at_index_line(int line, const LineMarks& marks);
+    // The file-table name (converted, 12 characters as the index gives them) of the first entry
+    // whose name, trailing blanks cut, is `index_name` as the index spells it ("NEWS/TXT"); its
+    // converted form where no entry has it. The index must be loaded.
+    std::string article_named(std::string_view index_name) const;
     // Opened at a search result in an article: the article viewer from the page that holds line
     // `line` of `name` (the 12-character file-table name), with `marks` on that first page;
     // returns when the viewer does.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "reader/article_viewer.h"
+#include "reader/index_line.h"
 #include "reader/index_loader.h"
 #include "reader/issue_reader.h"
 #include "reader/title_screen.h"
@@ -44,6 +45,15 @@ void IssueReader::run_at_index_line(int line, const LineMarks& marks) {
     load_index();
     current_page_ = std::clamp(line / kFilledPageRows, 0, tables_.last_page());
     browse(&marks);
+}
+
+std::string IssueReader::article_named(std::string_view index_name) const {
+    const std::string wanted = dos_name(std::string(index_name));
+    for (int entry = 1; entry <= tables_.file_count(); ++entry) {
+        const std::string_view name = tables_.entry(entry);
+        if (name.substr(0, name.find_last_not_of(' ') + 1) == wanted) return std::string(name);
+    }
+    return wanted;
 }
 
 void IssueReader::run_at_article_line(std::string_view name, int line, const LineMarks& marks) {
