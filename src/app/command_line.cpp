@@ -131,6 +131,8 @@ CommandLine parse_command_line(std::span<const std::string_view> args) {
     CommandLine line;
     const Split split = apply_options(args, line);
     if (split.help || split.version) {
+        // Help and the version stand alone: an argument beside them is a mistake, not ignored.
+        if (!split.operands.empty()) throw CommandLineError("too many arguments");
         line.command = split.help ? Command::kHelp : Command::kVersion;
         return line;
     }

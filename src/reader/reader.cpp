@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "index/index_line.h"
 #include "reader/article_viewer.h"
-#include "reader/index_line.h"
 #include "reader/index_loader.h"
 #include "reader/issue_reader.h"
 #include "reader/title_screen.h"

@@ -101,7 +101,8 @@ for option in --help --version; do
     err=$(cat "$work/err")
     [ "$status" -eq 1 ] && one_line "$err" || fail "$option onto a full disk: status $status: $err"
 done
-for args in "--bogus" "a b" "--list" "--extract $sample" "--list a --extract b c"; do
+for args in "--bogus" "a b" "--list" "--extract $sample" "--list a --extract b c" \
+    "--version extra" "--help extra"; do
     # shellcheck disable=SC2086
     run $args
     [ "$status" -eq 2 ] || fail "'$args': status $status, not 2"

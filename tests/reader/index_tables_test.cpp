@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "reader/index_line.h"
+#include "index/index_line.h"
 #include "reader/issue_fixture.h"
 #include "reader/issue_reader.h"
 

@@ -308,7 +308,7 @@ for (const name of ['made.zip', 'issue12.zip', 'issue12.dsk', 'image.zip']) {
 }
 
 for (const [name, message] of [
-  ['damaged.zip', 'vortlen: damaged.zip: INDEX.DOC is damaged (CRC error)'],
+  ['damaged.zip', 'vortlen: damaged.zip: member INDEX.DOC: cannot be read: damaged (CRC error)'],
   ['escape.zip', 'vortlen: escape.zip: member ../INDEX.DOC: name leads outside the archive'],
   ['favicon.svg', 'vortlen: favicon.svg: not a ZIP archive or a TRS-80 disk image'],
   ['missing.zip', 'cannot fetch missing.zip: 404']]) {

@@ -20,7 +20,7 @@
 #include "host/cells/cells.h"
 #include "host/terminal/cell_changes.h"
 #include "host/terminal/graphics_probe.h"
-#include "host/terminal/pixel_image.h"
+#include "host/terminal/pixel_layout.h"
 
 struct screen;  // the curses session
 

@@ -17,7 +17,10 @@
 #define NCURSES_NOMACROS
 #include <curses.h>
 
+#include "host/terminal/bitmap_rect.h"
+#include "host/terminal/kitty_image.h"
 #include "host/terminal/monotonic_clock.h"
+#include "host/terminal/sixel_image.h"
 #include "host/terminal/terminal_display.h"
 
 namespace vortlen {

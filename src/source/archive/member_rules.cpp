@@ -2,14 +2,11 @@
 
 #include <cstdio>
 
-#include "source/archive/archive_members.h"
 #include "source/source_error.h"
 
 namespace vortlen {
 
 namespace {
-
-constexpr std::uint64_t kMiB = 1024 * 1024;
 
 bool is_drive_letter(std::string_view name) {
     return name.size() >= 2 && name[1] == ':' &&
@@ -59,6 +56,14 @@ std::string checked_member_name(std::string_view raw) {
         start = end + 1;
     }
     return path;
+}
+
+void check_local_name(std::string_view local_raw, std::string_view directory_raw) {
+    checked_member_name(local_raw);
+    if (local_raw != directory_raw) {
+        refuse_member(local_raw, "named " + printable_member_name(directory_raw) +
+                                     " in the archive's directory");
+    }
 }
 
 void MemberCollector::check_fits(std::uint64_t size) const {

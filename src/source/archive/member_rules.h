@@ -10,12 +10,9 @@
 #include <vector>
 
 #include "source/memory_source.h"
+#include "source/source_limits.h"
 
 namespace vortlen {
-
-// All the members of one archive together: enough for any issue many times over, and small
-// enough that a thousand members just under the per-member bound cannot exhaust the machine.
-inline constexpr std::uint64_t kMaxArchiveTotalBytes = 256ull * 1024 * 1024;
 
 // A member's name as the archive stores it, for a message: bytes that would act on a terminal
 // shown as \xNN.
@@ -25,6 +22,12 @@ std::string printable_member_name(std::string_view raw);
 // empty or "." steps; empty when nothing is left. Throws SourceError when the name is absolute
 // (a leading "/" or a drive letter) or a step is "..".
 std::string checked_member_name(std::string_view raw);
+
+// A member's name in its local header against the same member's in the archive's directory: a
+// reader that goes by the one must not see another file than a reader that goes by the other.
+// The local name is checked as checked_member_name() does; then a directory's name that differs
+// from it refuses the archive.
+void check_local_name(std::string_view local_raw, std::string_view directory_raw);
 
 // The regular files of one archive, gathered within the bounds. Each file is added byte run by
 // byte run as it is expanded, so a member that expands without end is stopped at the bound

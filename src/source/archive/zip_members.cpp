@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "source/archive/member_rules.h"
+#include "source/archive/zip_directory.h"
 #include "source/source_error.h"
 
 namespace vortlen {
@@ -109,6 +110,7 @@ void read_member(archive* reading, MemberCollector& members) {
 }  // namespace
 
 std::vector<MemoryIssueSource::File> read_zip_members(int fd, std::int64_t size) {
+    check_zip_local_names(fd, size);
     const Utf8ThreadLocale names_as_stored;
     std::unique_ptr<archive, ArchiveFree> reading(archive_read_new());
     if (!reading) throw SourceError("out of memory opening the archive");

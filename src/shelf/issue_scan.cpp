@@ -1,0 +1,255 @@
+#include "shelf/issue_scan.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <memory>
+
+#include "console/errors.h"
+#include "console/file_names.h"
+#include "console/text_file.h"
+#include "index/index_line.h"
+#include "shelf/issue_title.h"
+#include "source/source_error.h"
+
+namespace vortlen {
+
+namespace {
+
+// The reader stops loading its index at this many lines; the shelf reads no further.
+constexpr std::size_t kMaxIndexLines = 32767;
+constexpr std::size_t kReadChunk = 64 * 1024;
+
+// Bytes in memory read as a file, without a copy.
+class SpanSource final : public ByteSource {
+public:
+    explicit SpanSource(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+    ssize_t read(std::uint8_t* into, std::size_t count) override {
+        const std::size_t given = std::min(count, bytes_.size() - position_);
+        std::memcpy(into, bytes_.data() + position_, given);
+        position_ += given;
+        return static_cast<ssize_t>(given);
+    }
+
+private:
+    std::span<const std::uint8_t> bytes_;
+    std::size_t position_ = 0;
+};
+
+// A file read whole, or why it could not be.
+struct FileBytes {
+    bool found = false;
+    std::vector<std::uint8_t> bytes;
+    std::string problem;  // empty when read whole
+};
+
+FileBytes read_whole(const IssueSource& issue, const std::string& name) {
+    FileBytes file;
+    try {
+        const std::unique_ptr<ByteSource> source = issue.open(name, 0);
+        if (!source) return file;
+        file.found = true;
+        for (;;) {
+            const std::size_t had = file.bytes.size();
+            file.bytes.resize(had + kReadChunk);
+            const ssize_t got = source->read(file.bytes.data() + had, kReadChunk);
+            if (got < 0) {
+                file.bytes.resize(had);
+                file.problem = file_error(static_cast<int>(-got), 0, name).detail;
+                return file;
+            }
+            file.bytes.resize(had + static_cast<std::size_t>(got));
+            if (static_cast<std::size_t>(got) < kReadChunk) return file;
+        }
+    } catch (const FatalError& error) {
+        file.found = true;
+        file.problem = error.detail;
+        return file;
+    }
+}
+
+// The lines of `bytes` as the reader reads them, at most `most`.
+template <typename Each>
+void for_each_line(std::span<const std::uint8_t> bytes, std::size_t most, Each each) {
+    TextReader reader(std::make_unique<SpanSource>(bytes), std::string(kIndexFile), 0);
+    std::string line;
+    for (std::size_t count = 0; count < most && !reader.at_end(); ++count) {
+        reader.read_line_into(line, 0);
+        each(line);
+    }
+}
+
+std::string_view without_trailing_blanks(std::string_view name) {
+    const std::size_t end = name.find_last_not_of(' ');
+    return end == std::string_view::npos ? std::string_view{} : name.substr(0, end + 1);
+}
+
+// One entry of the index.
+struct Entry {
+    std::string spelled;    // as the index spells it, trailing blanks cut
+    std::string converted;  // the DOS name, trailing blanks cut
+    bool picture = false;
+    std::optional<std::string> found;  // the source's name, by the name rules
+};
+
+std::optional<std::string> resolved(const IssueSource& issue, const std::string& name) {
+    try {
+        return resolve_file_name(issue, name, 0).entry;
+    } catch (const FatalError&) {
+        return std::nullopt;  // a name that can be no file (error 64) names nothing
+    }
+}
+
+// INDEX.DOC's bytes; throws SourceError where it is missing or cannot be read.
+FileBytes read_index(const IssueSource& issue) {
+    const std::optional<std::string> name = resolved(issue, std::string(kIndexFile));
+    if (!name) throw SourceError("no INDEX.DOC");
+    FileBytes index = read_whole(issue, *name);
+    if (!index.found) throw SourceError("no INDEX.DOC");
+    if (!index.problem.empty()) throw SourceError(index.problem);
+    return index;
+}
+
+struct IndexReading {
+    std::vector<std::string> lines;
+    std::vector<Entry> entries;
+};
+
+IndexReading read_index_lines(const IssueSource& issue, std::span<const std::uint8_t> bytes) {
+    IndexReading reading;
+    try {
+        for_each_line(bytes, kMaxIndexLines, [&](const std::string& line) {
+            reading.lines.push_back(line);
+        });
+    } catch (const FatalError& error) {
+        throw SourceError(error.detail);
+    }
+    for (const std::string& line : reading.lines) {
+        if (!is_entry_line(line)) continue;
+        const std::string name = entry_name(line);
+        Entry entry;
+        entry.spelled = std::string(without_trailing_blanks(name));
+        entry.converted = std::string(without_trailing_blanks(dos_name(name)));
+        entry.picture = dos_name(name).find(".HR") != std::string::npos;
+        entry.found = resolved(issue, dos_name(name));
+        reading.entries.push_back(std::move(entry));
+    }
+    return reading;
+}
+
+// Word at a time, then the tail; good enough to group candidates, which are compared in full.
+std::uint64_t mix(std::uint64_t digest, std::span<const std::uint8_t> bytes) {
+    constexpr std::uint64_t kPrime = 0x9E3779B97F4A7C15ull;
+    digest ^= bytes.size() * kPrime;
+    std::size_t at = 0;
+    for (; at + 8 <= bytes.size(); at += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes.data() + at, 8);
+        digest = (digest ^ word) * kPrime;
+        digest ^= digest >> 29;
+    }
+    for (; at < bytes.size(); ++at) digest = (digest ^ bytes[at]) * kPrime;
+    return digest ^ (digest >> 32);
+}
+
+std::string title_of(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) {
+        if (std::optional<std::string> title = title_of_line(line)) return *title;
+    }
+    return std::string(kUntitled);
+}
+
+// Searches one file's lines, handing each line where a hit starts to `sink`.
+void search_file(std::span<const std::uint8_t> bytes, const FoundLine& file, const TextQuery& query,
+                 FileText& text, const LineSink& sink) {
+    text.clear();
+    for_each_line(bytes, SIZE_MAX, [&](const std::string& line) { text.add_line(line); });
+    const std::vector<TextHit> hits = text.find(query);
+    std::size_t k = 0;
+    while (k < hits.size()) {
+        const int line = hits[k].first.line;
+        std::size_t end = k;
+        while (end < hits.size() && hits[end].first.line == line) ++end;
+        FoundLine found = file;
+        found.line = line + 1;
+        found.text = text.line(static_cast<std::size_t>(line));
+        found.hits = std::span(hits).subspan(k, end - k);
+        // Only hits before this line's last one can reach into it: those are all before `end`.
+        const std::vector<std::pair<int, int>> columns = hit_columns_on_line(
+            std::span(hits).first(end), line, static_cast<int>(found.text.size()));
+        found.columns = columns;
+        sink(found);
+        k = end;
+    }
+}
+
+}  // namespace
+
+ScannedIssue scan_issue(const IssueSource& issue, const TextQuery* query, const LineSink& sink) {
+    const FileBytes index = read_index(issue);
+    const IndexReading reading = read_index_lines(issue, index.bytes);
+    ScannedIssue scanned;
+    scanned.title = title_of(reading.lines);
+    scanned.digest = mix(0, index.bytes);
+    FileText text;
+    if (query != nullptr) {
+        FoundLine file;
+        file.name = kIndexEntryName;
+        file.file = kIndexFile;
+        file.is_index = true;
+        search_file(index.bytes, file, *query, text, sink);
+    }
+    // Each file once, by the name the source gives it, in the order of its first entry.
+    std::map<std::string, std::uint64_t> digests;
+    for (const Entry& entry : reading.entries) {
+        if (!entry.found) {
+            scanned.digest = mix(scanned.digest, {});
+            scanned.digest ^= 0x5bd1e995u;
+            continue;
+        }
+        if (const auto known = digests.find(*entry.found); known != digests.end()) {
+            scanned.digest = mix(scanned.digest ^ known->second, {});
+            continue;
+        }
+        const FileBytes file = read_whole(issue, *entry.found);
+        const std::uint64_t digest = mix(file.found ? 1 : 2, file.bytes);
+        digests.emplace(*entry.found, digest);
+        scanned.digest = mix(scanned.digest ^ digest, {});
+        if (query == nullptr || entry.picture || !file.found) continue;
+        if (!file.problem.empty()) {
+            scanned.unreadable.push_back(file.problem);
+            continue;
+        }
+        FoundLine found;
+        found.name = entry.spelled;
+        found.file = entry.converted;
+        try {
+            search_file(file.bytes, found, *query, text, sink);
+        } catch (const FatalError& error) {
+            scanned.unreadable.push_back(error.detail);
+        }
+    }
+    return scanned;
+}
+
+std::vector<std::optional<std::vector<std::uint8_t>>> issue_contents(const IssueSource& issue) {
+    FileBytes index = read_index(issue);
+    const IndexReading reading = read_index_lines(issue, index.bytes);
+    std::vector<std::optional<std::vector<std::uint8_t>>> contents;
+    contents.emplace_back(std::move(index.bytes));
+    for (const Entry& entry : reading.entries) {
+        if (!entry.found) {
+            contents.emplace_back();
+            continue;
+        }
+        FileBytes file = read_whole(issue, *entry.found);
+        if (file.found && file.problem.empty()) {
+            contents.emplace_back(std::move(file.bytes));
+        } else {
+            contents.emplace_back();
+        }
+    }
+    return contents;
+}
+
+}  // namespace vortlen
