@@ -14,7 +14,7 @@
 namespace vortlen {
 
 // One line found by a search: a line where at least one hit starts.
-struct FoundLine {
+struct ResultLine {
     std::size_t issue = 0;  // the issue's number on the shelf, from 0
     // The file's name as the index spells it, trailing blanks cut ("NEWS/TXT"); for INDEX.DOC
     // itself "INDEX/DOC".
@@ -34,7 +34,7 @@ public:
     virtual ~BookshelfSearch() = default;
     // Blocks (without using the processor) until result `index` (from 0) is known or the search
     // has ended; null where there is no such result.
-    virtual const FoundLine* wait_for(std::size_t index) = 0;
+    virtual const ResultLine* wait_for(std::size_t index) = 0;
     // Blocks until the search has ended.
     virtual void wait_until_finished() = 0;
     // Whether every result is known.

@@ -37,8 +37,8 @@ inline std::string crlf_lines(const std::vector<std::string>& lines) {
 // A finished search: its results all known at once.
 class ListedSearch final : public BookshelfSearch {
 public:
-    explicit ListedSearch(std::vector<FoundLine> results) : results_(std::move(results)) {}
-    const FoundLine* wait_for(std::size_t index) override {
+    explicit ListedSearch(std::vector<ResultLine> results) : results_(std::move(results)) {}
+    const ResultLine* wait_for(std::size_t index) override {
         return index < results_.size() ? &results_[index] : nullptr;
     }
     void wait_until_finished() override {}
@@ -46,7 +46,7 @@ public:
     std::size_t known() const override { return results_.size(); }
 
 private:
-    std::vector<FoundLine> results_;
+    std::vector<ResultLine> results_;
 };
 
 // Issues in memory, in the order added. The search reads INDEX.DOC and the articles its entries
@@ -73,7 +73,7 @@ public:
     }
     std::unique_ptr<BookshelfSearch> search(const std::string& typed) const override {
         const TextQuery query(typed);
-        std::vector<FoundLine> results;
+        std::vector<ResultLine> results;
         for (std::size_t k = 0; k < issues_.size(); ++k) search_issue(k, query, results);
         return std::make_unique<ListedSearch>(std::move(results));
     }
@@ -109,7 +109,7 @@ private:
 
     void search_file(std::size_t issue, const std::string& name, bool in_index,
                      const std::string& bytes, const TextQuery& query,
-                     std::vector<FoundLine>& results) const {
+                     std::vector<ResultLine>& results) const {
         FileText text;
         for (const std::string& line : lines_of(bytes)) text.add_line(line);
         const std::vector<TextHit> hits = text.find(query);
@@ -119,13 +119,13 @@ private:
             last_line = hit.first.line;
             const std::string line(text.line(static_cast<std::size_t>(last_line)));
             results.push_back(
-                FoundLine{issue, name, in_index, last_line, line, hit.first.column,
-                          hit_columns_on_line(hits, last_line, static_cast<int>(line.size()))});
+                ResultLine{issue, name, in_index, last_line, line, hit.first.column,
+                           hit_columns_on_line(hits, last_line, static_cast<int>(line.size()))});
         }
     }
 
     void search_issue(std::size_t k, const TextQuery& query,
-                      std::vector<FoundLine>& results) const {
+                      std::vector<ResultLine>& results) const {
         const NamedFiles& files = *issues_[k].files;
         const std::optional<std::string> index = read(files, "INDEX.DOC");
         if (!index) return;
