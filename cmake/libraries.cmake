@@ -56,9 +56,13 @@ vortlen_library(vortlen_open src/source/open USES vortlen_source vortlen_archive
 # The shelf: the issues beneath a folder or inside an archive, and the search of them all.
 vortlen_library(vortlen_shelf src/shelf USES vortlen_open vortlen_search vortlen_index)
 
+# The shelf library's shelf as the reader's shelf screens see it.
+vortlen_library(vortlen_bookshelf src/app/bookshelf USES vortlen_reader vortlen_shelf)
+
 pkg_check_modules(LIBPNG REQUIRED IMPORTED_TARGET libpng)
 vortlen_library(vortlen_shotlib src/app/shot
-                USES vortlen_reader vortlen_open vortlen_headless vortlen_cells PkgConfig::LIBPNG)
+                USES vortlen_reader vortlen_open vortlen_bookshelf vortlen_headless vortlen_cells
+                     PkgConfig::LIBPNG)
 # What the programs themselves share (src/app), less the programs.
 vortlen_library(vortlen_app src/app USES vortlen_console vortlen_source ${CMAKE_DL_LIBS}
                 EXCEPT main.cpp shot_main.cpp window_module.cpp web_main.cpp)
