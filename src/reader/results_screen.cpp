@@ -49,17 +49,11 @@ public:
 
     // Until Q, which clears the screen.
     void run() {
-        for (;;) {
-            show_page();
-            const std::string key = console_.wait_key();
-            if (is_key(key, 'N')) turn_page(+1);
-            if (is_key(key, 'P')) turn_page(-1);
-            if (is_key(key, 'Q')) {
-                console_.clear_screen();
-                return;
-            }
-            if (is_key(key, 'S')) select_line();
-        }
+        run_paged_screen(
+            console_, [this] { show_page(); }, [this](int step) { turn_page(step); },
+            [this](const std::string& key) {
+                if (is_key(key, 'S')) select_line();
+            });
     }
 
 private:
