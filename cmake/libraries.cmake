@@ -9,8 +9,8 @@ vortlen_library(vortlen_search src/search USES vortlen_console)
 # The rules of an index line (entry or comment, the name conversion), pure: the reader's and the
 # shelf's.
 vortlen_library(vortlen_index src/index)
-# The reader: uses the console and the index line rules only.
-vortlen_library(vortlen_reader src/reader USES vortlen_console vortlen_index)
+# The reader: uses the console, the index line rules and the matching rules of a search only.
+vortlen_library(vortlen_reader src/reader USES vortlen_console vortlen_index vortlen_search)
 # The sources' one error type, a header alone: both the sources and the disk images throw it.
 vortlen_library(vortlen_source_error FILES src/source/source_error.h)
 # The bounds every source keeps to (a member, an archive, an image), a header alone.
@@ -56,9 +56,13 @@ vortlen_library(vortlen_open src/source/open USES vortlen_source vortlen_archive
 # The shelf: the issues beneath a folder or inside an archive, and the search of them all.
 vortlen_library(vortlen_shelf src/shelf USES vortlen_open vortlen_search vortlen_index)
 
+# The shelf library's shelf as the reader's shelf screens see it.
+vortlen_library(vortlen_bookshelf src/app/bookshelf USES vortlen_reader vortlen_shelf)
+
 pkg_check_modules(LIBPNG REQUIRED IMPORTED_TARGET libpng)
 vortlen_library(vortlen_shotlib src/app/shot
-                USES vortlen_reader vortlen_open vortlen_shelf vortlen_headless vortlen_cells
+                USES vortlen_reader vortlen_open vortlen_shelf vortlen_bookshelf vortlen_headless
+                     vortlen_cells
                      PkgConfig::LIBPNG)
 # What the programs themselves share (src/app), less the programs.
 vortlen_library(vortlen_app src/app USES vortlen_console vortlen_source vortlen_shelf vortlen_reader

@@ -193,7 +193,7 @@ EditStep NumberLine::apply(Key key) {
 }
 
 EditStep NumberLine::append(char character) {
-    if (text_.size() >= kMaxLength) return {};
+    if (text_.size() >= max_length_) return {};
     text_.push_back(character);
     return {EditAction::kAppended, character};
 }
