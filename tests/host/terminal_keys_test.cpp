@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "console/cp437.h"
-#include "host/cells/cells.h"
+#include "console/utf8.h"
 #include "host/terminal/ascii_stand_in.h"
 #include "host/terminal/key_decoder.h"
 
