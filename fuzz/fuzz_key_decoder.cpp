@@ -77,12 +77,14 @@ void check_timed(const std::vector<Read>& reads) {
     check_inputs(out);
 }
 
-// The same bytes, all at one time: read by read, and in one read.
-void check_split(const std::vector<Read>& reads) {
-    KeyDecoder by_reads;
-    KeyDecoder at_once;
-    std::vector<TerminalInput> split_out;
-    std::vector<TerminalInput> whole_out;
+// The same bytes, all at one time, through a decoder or a tokenizer: read by read, and in one
+// read, give the same; what they gave in one read, settled.
+template <typename Splitter, typename Item>
+std::vector<Item> same_however_split(const std::vector<Read>& reads) {
+    Splitter by_reads;
+    Splitter at_once;
+    std::vector<Item> split_out;
+    std::vector<Item> whole_out;
     std::string whole;
     for (const Read& read : reads) {
         by_reads.feed(read.bytes, 0, split_out);
@@ -91,10 +93,10 @@ void check_split(const std::vector<Read>& reads) {
     at_once.feed(whole, 0, whole_out);
     require(split_out == whole_out);
     require(by_reads.deadline_ms() == at_once.deadline_ms());
-    by_reads.expire(KeyDecoder::kEscapeWaitMs, split_out);
-    at_once.expire(KeyDecoder::kEscapeWaitMs, whole_out);
+    by_reads.expire(Splitter::kEscapeWaitMs, split_out);
+    at_once.expire(Splitter::kEscapeWaitMs, whole_out);
     require(split_out == whole_out);
-    check_inputs(whole_out);
+    return whole_out;
 }
 
 bool starts_with(const std::string& bytes, std::string_view start) {
@@ -166,32 +168,15 @@ void check_tokens_timed(const std::vector<Read>& reads) {
     require(joined == sent);
 }
 
-// The same bytes, all at one time: read by read, and in one read, give the same tokens.
-void check_tokens_split(const std::vector<Read>& reads) {
-    TerminalTokenizer by_reads;
-    TerminalTokenizer at_once;
-    std::vector<TerminalToken> split_tokens;
-    std::vector<TerminalToken> whole_tokens;
-    std::string whole;
-    for (const Read& read : reads) {
-        by_reads.feed(read.bytes, 0, split_tokens);
-        whole.append(read.bytes);
-    }
-    at_once.feed(whole, 0, whole_tokens);
-    require(split_tokens == whole_tokens);
-    require(by_reads.deadline_ms() == at_once.deadline_ms());
-    by_reads.expire(TerminalTokenizer::kEscapeWaitMs, split_tokens);
-    at_once.expire(TerminalTokenizer::kEscapeWaitMs, whole_tokens);
-    require(split_tokens == whole_tokens);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::vector<Read> reads = split_reads(data, size);
     check_timed(reads);
-    check_split(reads);
+    check_inputs(same_however_split<KeyDecoder, TerminalInput>(reads));
     check_tokens_timed(reads);
-    check_tokens_split(reads);
+    for (const TerminalToken& token : same_however_split<TerminalTokenizer, TerminalToken>(reads)) {
+        check_token(token);
+    }
     return 0;
 }

@@ -30,7 +30,8 @@ void TerminalTokenizer::expire(std::int64_t now_ms, std::vector<TerminalToken>& 
             break;
         case State::kStringEscape:
             cut_off(out);
-            single(TokenKind::kEscape, 0, out);  // the Esc that came after it, alone
+            open(State::kEscape, control::kEscape, string_escape_at_ms_);
+            close(TokenKind::kEscape, out);  // the Esc that came after it, alone
             break;
         case State::kUtf8:
             utf8_.reset();
@@ -240,9 +241,8 @@ void TerminalTokenizer::cut_off(std::vector<TerminalToken>& out) {
 void TerminalTokenizer::single(TokenKind kind, std::uint8_t byte, std::vector<TerminalToken>& out) {
     TerminalToken token;
     token.kind = kind;
-    if (kind == TokenKind::kEscape) token.bytes.push_back(static_cast<char>(control::kEscape));
-    if (kind != TokenKind::kEscape || byte != 0) token.bytes.push_back(static_cast<char>(byte));
     token.code = byte;
+    token.bytes.push_back(static_cast<char>(byte));
     out.push_back(std::move(token));
 }
 

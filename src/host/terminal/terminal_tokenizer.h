@@ -23,7 +23,8 @@ namespace vortlen {
 enum class TokenKind {
     kCharacter,  // a printable character: code is its code point (UTF-8 decoded)
     kControl,    // a control byte other than Esc (0..31, 127): code is the byte
-    kEscape,     // Esc and the byte after it that starts no sequence (code), or Esc alone (code 0)
+    kEscape,     // Esc and the byte after it that starts no sequence (code: 1..127), or Esc alone
+                 // (code 0)
     kCsi,        // Esc [, an optional prefix, parameters, a final byte
     kSs3,        // Esc O, digits, a final byte
     kString,     // Esc ] (OSC), Esc P (DCS) or Esc _ (APC), a body, and its end
@@ -94,7 +95,7 @@ private:
     void close(TokenKind kind, std::vector<TerminalToken>& out);
     // Ends the open sequence or string, cut off, and appends it to `out`.
     void cut_off(std::vector<TerminalToken>& out);
-    // Appends a token of one byte, or of Esc and a byte (kEscape), to `out`.
+    // Appends a token of one byte to `out`.
     static void single(TokenKind kind, std::uint8_t byte, std::vector<TerminalToken>& out);
 
     State state_ = State::kGround;
