@@ -1,6 +1,7 @@
 // The control codes that more than one part of the program reads or sends: keys without a
-// character of their own (Enter, Esc, Backspace, Tab), the line ends of text files, and the bytes
-// a terminal sends for Backspace and for the break key. The one table, beside the scan codes.
+// character of their own (Enter, Esc, Backspace, Tab), the line ends of text files, the bell, and
+// the bytes a terminal sends for Backspace and for the break key. The one table, beside the scan
+// codes.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 namespace vortlen::control {
 
 inline constexpr std::uint8_t kCtrlC = 3;  // the break key
+inline constexpr std::uint8_t kBell = 7;
 inline constexpr std::uint8_t kBackspace = 8;
 inline constexpr std::uint8_t kTab = 9;
 inline constexpr std::uint8_t kLineFeed = 10;

@@ -133,7 +133,7 @@ bool Screen::is_control(std::uint8_t code) {
 
 void Screen::print_byte(std::uint8_t code) {
     switch (code) {
-        case 7:  // bell: a tone is queued; nothing is drawn and the cursor stays
+        case control::kBell:  // a tone is queued; nothing is drawn and the cursor stays
             if (bell_) bell_();
             break;
         case control::kTab: {  // blanks up to the next column 1, 9, 17, ...; at least one

@@ -170,6 +170,12 @@ void add_escape_keys(std::uint8_t byte, std::vector<TerminalInput>& out) {
     }
 }
 
+// A sequence or string cut off right after Esc and its second byte was Alt with a key: Esc O
+// alone is Alt+O, Esc [ alone Esc then [, Esc P alone Alt+P. One cut off later is dropped.
+void add_cut_off_keys(const TerminalToken& token, std::vector<TerminalInput>& out) {
+    if (token.bytes.size() == 2) add_escape_keys(static_cast<std::uint8_t>(token.bytes[1]), out);
+}
+
 void add_keys(const TerminalToken& token, std::vector<TerminalInput>& out) {
     switch (token.kind) {
         case TokenKind::kCharacter:
@@ -183,17 +189,15 @@ void add_keys(const TerminalToken& token, std::vector<TerminalInput>& out) {
             break;
         case TokenKind::kCsi:
         case TokenKind::kSs3:
-        case TokenKind::kString:
-            if (token.cut_off && token.bytes.size() == 2) {
-                // Cut off right after Esc and its second byte: that was Alt with a key (Esc O
-                // alone is Alt+O, Esc [ alone Esc then [).
-                add_escape_keys(static_cast<std::uint8_t>(token.bytes[1]), out);
-            } else if (!token.cut_off && token.kind != TokenKind::kString) {
-                if (const std::optional<Key> key = sequence_key(token))
-                    out.push_back(key_input(*key));
+            if (token.cut_off) {
+                add_cut_off_keys(token, out);
+            } else if (const std::optional<Key> key = sequence_key(token)) {
+                out.push_back(key_input(*key));
             }
-            // Anything else is no key: a string is a terminal's reply (a late answer to the
-            // graphics query at start), a sequence cut off later is dropped.
+            break;
+        case TokenKind::kString:
+            // A terminal's reply (a late answer to the graphics query at start): never keys.
+            if (token.cut_off) add_cut_off_keys(token, out);
             break;
         case TokenKind::kMalformed:
             break;  // half a character or a stray byte: dropped

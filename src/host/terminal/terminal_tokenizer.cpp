@@ -6,8 +6,6 @@ namespace vortlen {
 
 namespace {
 
-constexpr std::uint8_t kBell = 7;  // ends an OSC string, as xterm also accepts
-
 bool is_control(std::uint8_t byte) { return byte < 0x20 || byte == control::kDel; }
 
 // The bytes after Esc that open a string: OSC, DCS, APC.
@@ -177,7 +175,7 @@ void TerminalTokenizer::take_string(std::uint8_t byte, std::vector<TerminalToken
         return;
     }
     open_.bytes.push_back(static_cast<char>(byte));
-    if (byte == kBell && open_.introducer == ']') {
+    if (byte == control::kBell && open_.introducer == ']') {  // an OSC may end so, as xterm's do
         close(TokenKind::kString, out);
     } else if (open_.parameters.size() == kMaxStringBytes) {
         cut_off(out);
