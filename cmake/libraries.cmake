@@ -70,7 +70,7 @@ vortlen_library(vortlen_app src/app USES vortlen_console vortlen_source vortlen_
                 EXCEPT main.cpp shot_main.cpp window_module.cpp web_main.cpp)
 
 # What the terminal sends, decoded into keys: pure, so the fuzzer links it without curses.
-set(VORTLEN_TERMINAL_INPUT key_decoder.cpp key_decoder.h)
+set(VORTLEN_TERMINAL_INPUT key_decoder.cpp key_decoder.h terminal_tokenizer.cpp terminal_tokenizer.h)
 list(TRANSFORM VORTLEN_TERMINAL_INPUT PREPEND src/host/terminal/ OUTPUT_VARIABLE input_files)
 vortlen_library(vortlen_terminal_input FILES ${input_files} USES vortlen_console)
 

@@ -8,6 +8,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "console/control_codes.h"
 #include "console/font.h"
 
 namespace vortlen {
@@ -134,16 +135,16 @@ bool Screen::is_control(std::uint8_t code) {
 
 void Screen::print_byte(std::uint8_t code) {
     switch (code) {
-        case 7:  // bell: a tone is queued; nothing is drawn and the cursor stays
+        case control::kBell:  // a tone is queued; nothing is drawn and the cursor stays
             if (bell_) bell_();
             break;
-        case 9: {  // tab: blanks up to the next column 1, 9, 17, ...; at least one
+        case control::kTab: {  // blanks up to the next column 1, 9, 17, ...; at least one
             const int blanks = kTabStop - (column_ - 1) % kTabStop;
             for (int i = 0; i < blanks; ++i) draw_character(kBlank);
             break;
         }
-        case 10:  // line feed
-        case 13:  // carriage return
+        case control::kLineFeed:
+        case control::kCarriageReturn:
             end_line();
             break;
         case 11:  // home, nothing erased

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "console/control_codes.h"
 #include "console/errors.h"
 #include "console/file_errors.h"
 
@@ -10,8 +11,6 @@ namespace vortlen {
 
 namespace {
 
-constexpr std::uint8_t kCarriageReturn = 13;
-constexpr std::uint8_t kLineFeed = 10;
 constexpr std::uint8_t kEndOfData = 0x1A;
 
 }  // namespace
@@ -35,7 +34,7 @@ void TextReader::read_line_into(std::string& line, int location) {
         if (position_ == length_) break;  // the data has ended: a partial last line
         const std::uint8_t* const start = block_.data() + position_;
         const std::size_t span = std::min(length_ - position_, kMaxLineChars - line.size());
-        const void* const found = std::memchr(start, kCarriageReturn, span);
+        const void* const found = std::memchr(start, control::kCarriageReturn, span);
         if (found == nullptr) {
             line.append(reinterpret_cast<const char*>(start), span);
             position_ += span;
@@ -66,7 +65,7 @@ void TextReader::read_line_into(std::string& line, int location) {
 void TextReader::finish_full_piece(const std::string& line, int location) {
     refill_if_drained(location);
     const bool ends_in_lf = line.back() == '\n';
-    if (!ends_in_lf && position_ < length_ && block_[position_] == kCarriageReturn) {
+    if (!ends_in_lf && position_ < length_ && block_[position_] == control::kCarriageReturn) {
         ++position_;
         skip_line_feeds(location);
         line_ends_in_lf_ = false;
@@ -78,7 +77,7 @@ void TextReader::finish_full_piece(const std::string& line, int location) {
 void TextReader::skip_line_feeds(int location) {
     for (;;) {
         refill_if_drained(location);
-        if (position_ == length_ || block_[position_] != kLineFeed) return;
+        if (position_ == length_ || block_[position_] != control::kLineFeed) return;
         ++position_;
     }
 }

@@ -8,6 +8,7 @@
 
 #include "console/bitmap.h"
 #include "console/font.h"
+#include "console/utf8.h"
 
 namespace vortlen {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "console/cp437.h"
-#include "host/cells/cells.h"
+#include "console/utf8.h"
 #include "host/terminal/ascii_stand_in.h"
 #include "host/terminal/key_decoder.h"
 
@@ -168,6 +168,18 @@ const DecodeCase kCases[] = {
     // A terminal's late answer to the graphics query at start, even split between reads.
     {"graphics_reply_dropped", {{"a\x1b_Gi=31;OK\x1b\\b"}}, 50, {ch('a'), ch('b')}},
     {"graphics_reply_split", {{"\x1b_Gi=31;", 0}, {"OK\x1b", 1}, {"\\c", 2}}, 50, {ch('c')}},
+    {"other_replies_dropped", {{"\x1b]11;rgb:0/0/0\a\x1bP>|term\x1b\\d"}}, 50, {ch('d')}},
+    {"long_first_number_is_no_fault",
+     {{"\x1b[99999999999999A\x1b[99999999999999~"}},
+     50,
+     {ext(72)}},
+
+    // Alt with the bytes that open strings: the key once the wait has run out or an Esc follows
+    {"alt_shift_p", {{"\x1bP", 0}}, 50, {ext(25)}},
+    {"alt_shift_p_repeated", {{"\x1bP\x1bP", 0}}, 50, {ext(25), ext(25)}},
+    {"alt_bracket", {{"\x1b]", 0}}, 50, {ch(27), ch(']')}},
+    {"alt_underscore", {{"\x1b_", 0}}, 50, {ch(27), ch('_')}},
+    {"esc_bracket_then_enter", {{"\x1b[\r"}}, 50, {ch(27), ch('['), ch(13)}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Bytes, KeyDecoderTable, testing::ValuesIn(kCases),

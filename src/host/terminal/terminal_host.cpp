@@ -8,14 +8,11 @@
 #include <climits>
 #include <cstring>
 
+#include "console/control_codes.h"
 #include "console/errors.h"
 #include "host/terminal/monotonic_clock.h"
 
 namespace vortlen {
-
-namespace {
-constexpr char kCtrlC = '\x03';
-}  // namespace
 
 TerminalHost::TerminalHost(const TerminalOptions& options) : display_(options) {
     // Keys typed while the terminal was answering its questions: decoded now, taken at the
@@ -83,7 +80,7 @@ bool TerminalHost::input_ends_program() {
     const ssize_t count = ::read(STDIN_FILENO, bytes, sizeof bytes);
     if (count < 0) return errno != EINTR && errno != EAGAIN;
     if (count == 0) return true;
-    return std::memchr(bytes, kCtrlC, static_cast<std::size_t>(count)) != nullptr;
+    return std::memchr(bytes, control::kCtrlC, static_cast<std::size_t>(count)) != nullptr;
 }
 
 void TerminalHost::restore(const Bitmap&) {
