@@ -7,7 +7,7 @@
 
 #include "console/cp437.h"
 #include "host/cells/cells.h"
-#include "host/terminal/ascii_stand_in.h"
+#include "host/cells/ascii_stand_in.h"
 #include "host/terminal/key_decoder.h"
 
 namespace vortlen {

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/terminal/ascii_stand_in.h"
+#include "host/cells/ascii_stand_in.h"
 #include "host/terminal/size_request.h"
 #include "host/terminal/terminal_output.h"
 #include "host/terminal/terminal_type.h"
