@@ -207,6 +207,21 @@ void TerminalDisplay::ring_bell() {
     if (session_ != nullptr) beep();
 }
 
+void TerminalDisplay::suspend() {
+    if (session_ == nullptr) return;
+    close_pixels();
+    curs_set(1);
+    endwin();
+}
+
+void TerminalDisplay::resume() {
+    if (session_ == nullptr) return;
+    doupdate();  // the program's modes and screen again, after endwin()
+    curs_set(0);
+    reopen_pixels();
+    resize();
+}
+
 void TerminalDisplay::close() {
     if (session_ == nullptr) return;
     close_pixels();

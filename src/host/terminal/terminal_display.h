@@ -71,6 +71,11 @@ public:
 
     void ring_bell();
 
+    // Gives the terminal back for a stop of the program (the picture removed, the user's own
+    // screen and modes), and takes it again after it; the next show() draws everything.
+    void suspend();
+    void resume();
+
     // Gives the terminal back as it was found: modes, cursor and the user's own screen.
     void close();
 
@@ -89,6 +94,7 @@ private:
     void send_graphics(std::string_view bytes);
     void remove_picture();
     void close_pixels();
+    void reopen_pixels();
 
     TerminalOptions options_;
     std::string early_input_;

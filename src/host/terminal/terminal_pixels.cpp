@@ -193,4 +193,8 @@ void TerminalDisplay::close_pixels() {
     if (graphics_.graphics == Graphics::sixel) write_all(kSixelCursorBelow);
 }
 
+void TerminalDisplay::reopen_pixels() {
+    if (pixels_ && graphics_.graphics == Graphics::sixel) write_all(kSixelCursorRight);
+}
+
 }  // namespace vortlen
