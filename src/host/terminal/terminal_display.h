@@ -84,6 +84,8 @@ private:
     void show_size_request();
     void forget_drawn_cells() { drawn_valid_ = false; }
     void take_size();
+    // Puts the cursor where curses believes it is, before curses draws after a write past it.
+    void take_cursor_back();
 
     // Pixels (terminal_pixels.cpp).
     void probe_graphics(DisplayMode mode);
@@ -107,6 +109,7 @@ private:
 
     ::screen* session_ = nullptr;
     bool unicode_ = false;
+    std::string home_;  // the terminal's move to the top left cell
     bool too_small_ = false;
     int shown_rows_ = kMinRows;  // of the model: 24, or 25 where the terminal has room
     bool showing_size_request_ = false;

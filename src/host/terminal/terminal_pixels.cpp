@@ -162,6 +162,7 @@ void TerminalDisplay::show_pixels(const Bitmap& screen) {
     const bool kitty = layout_.graphics == Graphics::kitty;
     if (!picture_shown_) {
         // Whatever curses drew before (the request for a larger terminal) goes first.
+        take_cursor_back();
         wnoutrefresh(stdscr);
         doupdate();
         if (!kitty) write_all(kEraseScreen);
