@@ -7,7 +7,8 @@
 
 #include "console/cp437.h"
 #include "console/utf8.h"
-#include "host/terminal/ascii_stand_in.h"
+#include "host/cells/ascii_stand_in.h"
+#include "host/cells/cells.h"
 #include "host/terminal/key_decoder.h"
 
 namespace vortlen {

@@ -9,6 +9,7 @@
 #include "console/cp437.h"
 #include "console/font.h"
 #include "console/utf8.h"
+#include "host/cells/ascii_stand_in.h"
 
 namespace vortlen {
 
@@ -177,23 +178,29 @@ char32_t quadrant_character(unsigned quadrants, BlockStyle style) {
     return kQuadrants[quadrants];
 }
 
+// A glyph of code page 437 (or its inverse) in ASCII: the block glyphs by the shape the cell
+// shows, as the block graphics are; any other by its stand-in (box drawing as '+', '-', '|').
+CellChar ascii_glyph(char32_t ch, CellBits bits, bool inverse) {
+    if (ch >= 0x2580 && ch <= 0x259F) {
+        return CellChar{quadrant_character(quadrants_of_pixels(bits), BlockStyle::ascii), false};
+    }
+    return CellChar{static_cast<char32_t>(ascii_stand_in(ch)), inverse};
+}
+
 }  // namespace
 
 CellChar recognise_cell(CellBits bits, BlockStyle style) {
     if (style == BlockStyle::sextant || bits == 0) return recognise_cell(bits);
     const GlyphIndex& index = glyph_index();
     if (const auto ch = index.find(bits)) {
-        // The block glyphs of code page 437 are blocks too, which ASCII shows by their shape.
-        const bool block_glyph = *ch >= 0x2580 && *ch <= 0x259F;
-        if (style == BlockStyle::ascii && block_glyph) {
-            return CellChar{quadrant_character(quadrants_of_pixels(bits), style), false};
-        }
-        return CellChar{*ch, false};
+        return style == BlockStyle::ascii ? ascii_glyph(*ch, bits, false) : CellChar{*ch, false};
     }
     if (const auto pattern = block_pattern(bits)) {
         return CellChar{quadrant_character(quadrants_of_pattern(*pattern), style), false};
     }
-    if (const auto ch = index.find(~bits)) return CellChar{*ch, true};
+    if (const auto ch = index.find(~bits)) {
+        return style == BlockStyle::ascii ? ascii_glyph(*ch, bits, true) : CellChar{*ch, true};
+    }
     return CellChar{quadrant_character(quadrants_of_pixels(bits), style), false};
 }
 

@@ -69,6 +69,11 @@ public:
 
     void ring_bell();
 
+    // Gives the terminal back for a stop of the program (the picture removed, the user's own
+    // screen and modes), and takes it again after it; the next show() draws everything.
+    void suspend();
+    void resume();
+
     // Gives the terminal back as it was found: modes, cursor and the user's own screen.
     void close();
 
@@ -77,6 +82,8 @@ private:
     void show_size_request();
     void forget_drawn_cells() { drawn_valid_ = false; }
     void take_size();
+    // Puts the cursor where curses believes it is, before curses draws after a write past it.
+    void take_cursor_back();
 
     // Pixels (terminal_pixels.cpp).
     void probe_graphics(DisplayMode mode);
@@ -87,6 +94,7 @@ private:
     void send_graphics(std::string_view bytes);
     void remove_picture();
     void close_pixels();
+    void reopen_pixels();
 
     TerminalOptions options_;
     std::string early_input_;
@@ -99,6 +107,7 @@ private:
 
     ::screen* session_ = nullptr;
     bool unicode_ = false;
+    std::string home_;  // the terminal's move to the top left cell
     bool too_small_ = false;
     int shown_rows_ = kMinRows;  // of the model: 24, or 25 where the terminal has room
     bool showing_size_request_ = false;

@@ -17,7 +17,7 @@ namespace vortlen {
 TerminalHost::TerminalHost(const TerminalOptions& options) : display_(options) {
     // Keys typed while the terminal was answering its questions: decoded now, taken at the
     // first look at the terminal.
-    decoder_.feed(display_.take_early_input(), monotonic_ms(), decoded_);
+    take_bytes(display_.take_early_input());
 }
 
 void TerminalHost::present(const Bitmap& screen) {
@@ -108,6 +108,7 @@ void TerminalHost::check_terminal(const Bitmap* screen, int timeout_ms) {
         if (fds[1].revents & POLLIN) take_signals(screen);
     }
     settle();
+    if (stop_due_) stop_as_job(screen);
 }
 
 void TerminalHost::read_input() {
@@ -115,8 +116,25 @@ void TerminalHost::read_input() {
     const ssize_t count = ::read(STDIN_FILENO, bytes, sizeof bytes);
     if (count < 0 && (errno == EINTR || errno == EAGAIN)) return;
     if (count <= 0) end_program(kHangUpStatus);  // end of input or EIO: the terminal is gone
-    decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(count)), monotonic_ms(),
-                  decoded_);
+    take_bytes(std::string_view(bytes, static_cast<std::size_t>(count)));
+}
+
+void TerminalHost::take_bytes(std::string_view bytes) {
+    const JobStop::Split split = job_stop_.split(bytes);
+    decoder_.feed(split.before, monotonic_ms(), decoded_);
+    stop_due_ = stop_due_ || split.suspend;
+}
+
+void TerminalHost::stop_as_job(const Bitmap* screen) {
+    stop_due_ = false;
+    display_.suspend();
+    JobStop::stop();
+    display_.resume();
+    // The stop's SIGCONT, and whatever else came meanwhile, taken now: the screen is drawn whole
+    // once, here.
+    const PendingSignals pending = drain(signals_);
+    if (pending.ending_status != 0) end_program(pending.ending_status);
+    if (screen != nullptr) display_.show(*screen);
 }
 
 void TerminalHost::take_signals(const Bitmap* screen) {
