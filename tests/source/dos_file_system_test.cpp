@@ -12,8 +12,9 @@
 #include "disk_fixtures.h"
 #include "source/disk/disk_image.h"
 #include "source/disk/disk_source.h"
-#include "source/disk/dos_writer.h"
 #include "source/disk/image_format.h"
+#include "source/disk/write/dos_writer.h"
+#include "source/disk/write/image_writers.h"
 #include "source/source_error.h"
 
 namespace vortlen::disk {
