@@ -12,6 +12,7 @@ set(VORTLEN_LAYER_PROBES
     "vortlen_reader fails host/cells/cells.h"
     "vortlen_disk fails reader/reader.h"
     "vortlen_disk fails source/memory_source.h"
+    "vortlen_disk fails source/disk/write/dos_writer.h"
     "vortlen_source fails reader/reader.h"
     "vortlen_index fails console/console.h"
     "vortlen_search fails reader/reader.h"

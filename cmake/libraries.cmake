@@ -15,10 +15,12 @@ vortlen_library(vortlen_reader src/reader USES vortlen_console vortlen_index vor
 vortlen_library(vortlen_source_error FILES src/source/source_error.h)
 # The bounds every source keeps to (a member, an archive, an image), a header alone.
 vortlen_library(vortlen_source_limits FILES src/source/source_limits.h)
-# TRS-80 disk images: the sector map, a loader and a writer per image format, the file systems on
-# top. Pure C++: the web build compiles it too.
+# TRS-80 disk images: the sector map, a loader per image format, the file systems on top. Pure
+# C++: the web build compiles it too.
 vortlen_library(vortlen_disk src/source/disk
                 USES vortlen_console vortlen_source_error vortlen_source_limits)
+# The image writers and the DOS writer: for the tools, tests, fuzz targets and benchmarks only.
+vortlen_library(vortlen_disk_write src/source/disk/write USES vortlen_disk)
 # Issue sources: a directory, files held in memory, the members of an issue.
 vortlen_library(vortlen_source src/source EXCEPT source_error.h source_limits.h
                 USES vortlen_console vortlen_disk vortlen_source_error)
