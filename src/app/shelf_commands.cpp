@@ -54,9 +54,9 @@ int search_command(const std::string& text, const std::string& path, std::FILE* 
     try {
         search = search_path(path, query,
                              [](std::string_view place, const FoundLine& line, std::string& found) {
-                                 found += printable_file_name(std::string(place));
+                                 append_printable_file_name(found, place);
                                  found += ':';
-                                 found += printable_file_name(std::string(line.name));
+                                 append_printable_file_name(found, line.name);
                                  found += ':';
                                  found += std::to_string(line.line);
                                  found += ':';
