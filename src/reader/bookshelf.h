@@ -33,7 +33,7 @@ class BookshelfSearch {
 public:
     virtual ~BookshelfSearch() = default;
     // Blocks (without using the processor) until result `index` (from 0) is known or the search
-    // has ended; null where there is no such result.
+    // has ended; null where there is no such result. The line stays valid until the next call.
     virtual const ResultLine* wait_for(std::size_t index) = 0;
     // Blocks until the search has ended.
     virtual void wait_until_finished() = 0;

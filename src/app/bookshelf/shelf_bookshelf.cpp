@@ -1,7 +1,6 @@
 #include "app/bookshelf/shelf_bookshelf.h"
 
 #include <cstdint>
-#include <deque>
 
 #include "search/text_search.h"
 #include "shelf/shelf_search.h"
@@ -10,8 +9,9 @@ namespace vortlen {
 
 namespace {
 
-// The shelf library's search on its worker threads; the screens ask for its results from their
-// own thread only, so the lines made for them need no lock of their own.
+// The shelf library's search on its worker threads. The screens ask for its results from their
+// own thread only, one at a time, so the one line made for them needs no lock of its own, and a
+// search of a word on most lines is not held twice.
 class SearchOfShelf final : public BookshelfSearch {
 public:
     SearchOfShelf(std::shared_ptr<const Shelf> shelf, const std::string& typed)
@@ -19,8 +19,8 @@ public:
 
     const ResultLine* wait_for(std::size_t index) override {
         if (index == SIZE_MAX || search_.wait_for(index + 1) <= index) return nullptr;
-        while (lines_.size() <= index) lines_.push_back(result_line(search_.result(lines_.size())));
-        return &lines_[index];
+        line_ = result_line(search_.result(index));
+        return &line_;
     }
     void wait_until_finished() override { search_.wait_for(SIZE_MAX); }
     bool finished() const override { return search_.finished(); }
@@ -37,7 +37,7 @@ private:
     }
 
     ShelfSearch search_;
-    std::deque<ResultLine> lines_;  // results 0 to size() - 1, made when first asked for
+    ResultLine line_;  // the result last asked for
 };
 
 }  // namespace
