@@ -58,9 +58,11 @@ vortlen_library(vortlen_shelf src/shelf USES vortlen_open vortlen_search vortlen
 
 pkg_check_modules(LIBPNG REQUIRED IMPORTED_TARGET libpng)
 vortlen_library(vortlen_shotlib src/app/shot
-                USES vortlen_reader vortlen_open vortlen_headless vortlen_cells PkgConfig::LIBPNG)
+                USES vortlen_reader vortlen_open vortlen_shelf vortlen_headless vortlen_cells
+                     PkgConfig::LIBPNG)
 # What the programs themselves share (src/app), less the programs.
-vortlen_library(vortlen_app src/app USES vortlen_console vortlen_source ${CMAKE_DL_LIBS}
+vortlen_library(vortlen_app src/app USES vortlen_console vortlen_source vortlen_shelf vortlen_reader
+                vortlen_headless vortlen_cells ${CMAKE_DL_LIBS}
                 EXCEPT main.cpp shot_main.cpp window_module.cpp web_main.cpp)
 
 # What the terminal sends, decoded into keys: pure, so the fuzzer links it without curses.

@@ -11,13 +11,14 @@
 
 #include "app/command_line.h"
 #include "app/issue_commands.h"
+#include "app/shelf_commands.h"
 #include "app/version.h"
 #include "app/window_loader.h"
 #include "console/console.h"
 #include "host/terminal/terminal_host.h"
 #include "reader/reader.h"
+#include "shelf/shelf.h"
 #include "source/errno_words.h"
-#include "source/open/open_issue.h"
 #include "source/source_error.h"
 
 namespace {
@@ -69,14 +70,22 @@ int read_issue(const vortlen::IssueSource& issue, const vortlen::CommandLine& li
     return read_in_terminal(issue, line, window);
 }
 
-// The issue at `path`, or null after one line on standard error.
-std::unique_ptr<vortlen::IssueSource> open_or_report(const std::string& path) {
+// The issue or shelf at `path`, or neither after one line on standard error.
+vortlen::OpenedPath open_or_report(const std::string& path) {
     try {
-        return vortlen::open_issue(path);
+        return vortlen::open_path(path);
     } catch (const vortlen::SourceError& error) {
         std::fprintf(stderr, "vortlen: %s: %s\n", path.c_str(), error.what());
-        return nullptr;
+        return {};
     }
+}
+
+// A shelf where one issue is wanted: one line on standard error.
+int refuse_shelf(const std::string& path, const vortlen::Shelf& shelf) {
+    const std::size_t count = shelf.issues().size();
+    std::fprintf(stderr, "vortlen: %s: a shelf of %zu issue%s, not one issue\n", path.c_str(),
+                 count, count == 1 ? "" : "s");
+    return 1;
 }
 
 // Status 0 once standard output has taken everything; a text that could not be written is no
@@ -98,15 +107,22 @@ int run_command(const vortlen::CommandLine& line) {
         return flush_standard_output();
     }
     const std::string path = line.issue.empty() ? "." : line.issue;
-    const std::unique_ptr<vortlen::IssueSource> issue = open_or_report(path);
-    if (!issue) return 1;
+    if (line.command == vortlen::Command::kSearch) {
+        return vortlen::search_command(line.text, path, stdout, stderr);
+    }
+    const vortlen::OpenedPath opened = open_or_report(path);
+    if (opened.shelf && line.command == vortlen::Command::kList) {
+        return vortlen::list_shelf(*opened.shelf, stdout, stderr);
+    }
+    if (opened.shelf) return refuse_shelf(path, *opened.shelf);
+    if (!opened.issue) return 1;
     switch (line.command) {
         case vortlen::Command::kList:
-            return vortlen::list_issue(*issue, path, stdout, stderr);
+            return vortlen::list_issue(*opened.issue, path, stdout, stderr);
         case vortlen::Command::kExtract:
-            return vortlen::extract_issue(*issue, path, line.directory, stderr);
+            return vortlen::extract_issue(*opened.issue, path, line.directory, stderr);
         default:
-            return read_issue(*issue, line);
+            return read_issue(*opened.issue, line);
     }
 }
 

@@ -102,9 +102,8 @@ struct IndexReading {
 IndexReading read_index_lines(const IssueSource& issue, std::span<const std::uint8_t> bytes) {
     IndexReading reading;
     try {
-        for_each_line(bytes, kMaxIndexLines, [&](const std::string& line) {
-            reading.lines.push_back(line);
-        });
+        for_each_line(bytes, kMaxIndexLines,
+                      [&](const std::string& line) { reading.lines.push_back(line); });
     } catch (const FatalError& error) {
         throw SourceError(error.detail);
     }

@@ -13,7 +13,7 @@
 #include "app/shot/shot_options.h"
 #include "app/shot/usage_error.h"
 #include "host/cells/cells.h"
-#include "source/open/open_issue.h"
+#include "shelf/shelf.h"
 #include "source/source_error.h"
 
 namespace vortlen {
@@ -47,9 +47,9 @@ std::string encode(ImageFormat format, const Bitmap& screen) {
 
 std::optional<ShotResult> run_on(const std::string& dir, std::vector<Key> keys, std::FILE* err) {
     const std::string path = dir.empty() ? "." : dir;
-    std::unique_ptr<IssueSource> issue;
+    std::shared_ptr<const IssueSource> issue;
     try {
-        issue = open_issue(path);
+        issue = open_one_issue(path);
     } catch (const SourceError& error) {
         std::fprintf(err, "vortlen-shot: %s: %s\n", path.c_str(), error.what());
         return std::nullopt;
