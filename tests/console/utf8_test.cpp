@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vortlen {
@@ -123,12 +126,37 @@ TEST(Utf8Encoding, EncodesEveryLengthAndReadsBack) {
     }
 }
 
-TEST(Utf8Encoding, WritesNoSurrogateAndNothingPastTheLast) {
+struct Utf8Case {
+    char32_t ch;
+    std::string bytes;
+};
+
+TEST(Utf8Encoding, EncodesEachLengthAtItsBoundaries) {
+    const std::vector<Utf8Case> cases{
+        {U'A', "A"},
+        {U'\u007F', "\x7F"},
+        {U'\u0080', "\xC2\x80"},
+        {U'\u07FF', "\xDF\xBF"},
+        {U'\u0800', "\xE0\xA0\x80"},
+        {U'\u2554', "\xE2\x95\x94"},
+        {U'\uFFFF', "\xEF\xBF\xBF"},
+        {U'\U00010000', "\xF0\x90\x80\x80"},
+        {U'\U0001FB00', "\xF0\x9F\xAC\x80"},
+        {U'\U0010FFFF', "\xF4\x8F\xBF\xBF"},
+    };
+    for (const Utf8Case& c : cases) {
+        std::string out = "x";
+        append_utf8(out, c.ch);
+        EXPECT_EQ(out, "x" + c.bytes) << std::hex << static_cast<std::uint32_t>(c.ch);
+    }
+}
+
+TEST(Utf8Encoding, NonCharactersBecomeTheReplacementCharacter) {
     for (const char32_t ch :
          {char32_t{0xD800}, char32_t{0xDFFF}, char32_t{0x110000}, char32_t{0xFFFFFFFF}}) {
-        std::string bytes;
-        append_utf8(bytes, ch);
-        EXPECT_EQ(bytes, "\xef\xbf\xbd") << static_cast<unsigned>(ch);
+        std::string out;
+        append_utf8(out, ch);
+        EXPECT_EQ(out, "\xEF\xBF\xBD") << std::hex << static_cast<std::uint32_t>(ch);
     }
 }
 

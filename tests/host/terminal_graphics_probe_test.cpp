@@ -160,5 +160,14 @@ TEST(GraphicsProbe, AutomaticShowsPixelsWhereThePictureFitsAtOneByTwo) {
     EXPECT_FALSE(automatic_shows_pixels(GraphicsChoice{}, 400, 100));
 }
 
+TEST(GraphicsProbe, StringsAreRepliesAndNeverKeys) {
+    // A terminal's other answers (a colour, its name) are no keys; a string cut off right after
+    // its Esc may be Alt with a key, and is left to the keys.
+    const TerminalReplies replies =
+        parse_replies("a\x1b]11;rgb:0/0/0\a\x1bP>|term 1\x1b\\b\x1b_Gi=31;OK\x1b\\\x1bP");
+    EXPECT_EQ(replies.keys, "ab\x1bP");
+    EXPECT_TRUE(replies.kitty_graphics);
+}
+
 }  // namespace
 }  // namespace vortlen
