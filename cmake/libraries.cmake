@@ -58,7 +58,8 @@ pkg_check_modules(LIBARCHIVE REQUIRED IMPORTED_TARGET libarchive)
 pkg_check_modules(LHASA REQUIRED IMPORTED_TARGET liblhasa)
 vortlen_library(vortlen_archive src/source/archive
                 EXCEPT ${VORTLEN_MEMBER_RULES} ${VORTLEN_ZIP_DATA}
-                USES vortlen_source vortlen_member_rules vortlen_zip_data PkgConfig::LIBARCHIVE PkgConfig::LHASA)
+                USES vortlen_source vortlen_member_rules vortlen_zip_data PkgConfig::LIBARCHIVE
+                     PkgConfig::LHASA)
 # Opening an issue by its kind: a directory, an archive, a disk image.
 vortlen_library(vortlen_open src/source/open USES vortlen_source vortlen_archive)
 # The shelf: the issues beneath a folder or inside an archive, and the search of them all.
