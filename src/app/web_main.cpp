@@ -1,6 +1,6 @@
 // vortlen in a web page: the entry points the page script calls. The page owns everything a
 // user sees around the screen (the start page, the error report, the copy control); the program
-// reads the issue the page hands it, on the web host.
+// reads the issue or the shelf the page hands it, on the web host.
 #include <emscripten.h>
 
 #include <cstdint>
@@ -12,15 +12,18 @@
 #include <string_view>
 #include <vector>
 
+#include "app/bookshelf/shelf_bookshelf.h"
 #include "console/console.h"
 #include "host/scale/crisp_scale.h"
 #include "host/web/web_host.h"
 #include "host/web/web_keys.h"
 #include "reader/reader.h"
+#include "reader/shelf_screen.h"
+#include "shelf/members_open.h"
 #include "source/archive/member_rules.h"
+#include "source/archive/zip_bytes.h"
 #include "source/archive/zip_member_data.h"
 #include "source/disk/disk_image.h"
-#include "source/issue_members.h"
 #include "source/memory_source.h"
 #include "source/source_error.h"
 #include "source/source_limits.h"
@@ -46,18 +49,24 @@ std::vector<vortlen::MemoryIssueSource::File> files_of(const char* const* names,
     return files;
 }
 
-// The issue's files however the page gave them: run the reader on them until it ends.
+// The archives the page finds among the files it was given: ZIP, read by the program itself.
+const vortlen::ArchiveReading kPageArchives{vortlen::looks_like_zip, vortlen::read_zip_bytes};
+
+// The files however the page gave them, one issue or a shelf as the program finds them among an
+// archive's members: run the reader or the shelf on them until it ends.
 int run_members(std::vector<vortlen::MemoryIssueSource::File> files) {
-    // The issue's folder among them, or the one disk image they are, as for an archive.
-    std::unique_ptr<vortlen::IssueSource> issue;
+    vortlen::OpenedPath opened;
     try {
-        issue = vortlen::issue_from_members(std::move(files));
+        opened = vortlen::open_held_members(std::move(files), kPageArchives);
     } catch (const vortlen::SourceError& error) {
         std::fprintf(stderr, "vortlen: %s\n", error.what());
         return 1;
     }
     vortlen::WebHost host;
-    return vortlen::run_program(host, *issue, vortlen::run_reader, stderr);
+    if (opened.issue) return vortlen::run_program(host, *opened.issue, vortlen::run_reader, stderr);
+    const vortlen::ShelfBookshelf shelf(opened.shelf);
+    return vortlen::run_program(
+        host, [&](vortlen::Console& console) { vortlen::run_shelf(console, shelf); }, stderr);
 }
 
 // The members of the ZIP archive the page is reading, gathered by the program's own rules as
