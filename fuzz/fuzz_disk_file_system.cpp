@@ -13,7 +13,7 @@
 
 #include "fuzz_support.h"
 #include "source/disk/disk_source.h"
-#include "source/disk/dos_writer.h"
+#include "source/disk/write/dos_writer.h"
 #include "source/source_error.h"
 
 namespace {

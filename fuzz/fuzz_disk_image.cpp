@@ -21,6 +21,7 @@
 #include "source/disk/disk_image.h"
 #include "source/disk/disk_source.h"
 #include "source/disk/image_format.h"
+#include "source/disk/write/image_writers.h"
 #include "source/source_error.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "console/console.h"
+#include "console/utf8.h"
 #include "host/cells/cells.h"
 #include "host/headless/headless_host.h"
 #include "reader/glyph_table.h"

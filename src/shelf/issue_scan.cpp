@@ -1,12 +1,12 @@
 #include "shelf/issue_scan.h"
 
-#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
 
 #include "console/errors.h"
 #include "console/file_names.h"
+#include "console/span_source.h"
 #include "console/text_file.h"
 #include "index/index_line.h"
 #include "shelf/issue_title.h"
@@ -19,22 +19,6 @@ namespace {
 // The reader stops loading its index at this many lines; the shelf reads no further.
 constexpr std::size_t kMaxIndexLines = 32767;
 constexpr std::size_t kReadChunk = 64 * 1024;
-
-// Bytes in memory read as a file, without a copy.
-class SpanSource final : public ByteSource {
-public:
-    explicit SpanSource(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
-    ssize_t read(std::uint8_t* into, std::size_t count) override {
-        const std::size_t given = std::min(count, bytes_.size() - position_);
-        std::memcpy(into, bytes_.data() + position_, given);
-        position_ += given;
-        return static_cast<ssize_t>(given);
-    }
-
-private:
-    std::span<const std::uint8_t> bytes_;
-    std::size_t position_ = 0;
-};
 
 // A file read whole, or why it could not be.
 struct FileBytes {

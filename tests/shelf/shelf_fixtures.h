@@ -9,8 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "source/disk/dos_writer.h"
 #include "source/disk/image_format.h"
+#include "source/disk/write/dos_writer.h"
+#include "source/disk/write/image_writers.h"
 #include "source/memory_source.h"
 #include "zip_writer.h"
 

@@ -7,6 +7,7 @@
 
 #include "source/disk/crc16.h"
 #include "source/disk/image_format.h"
+#include "source/disk/write/image_writers.h"
 #include "source/source_error.h"
 
 namespace vortlen::disk {

@@ -12,8 +12,9 @@
 #include "disk_fixtures.h"
 #include "source/disk/disk_image.h"
 #include "source/disk/disk_source.h"
-#include "source/disk/dos_writer.h"
 #include "source/disk/image_format.h"
+#include "source/disk/write/dos_writer.h"
+#include "source/disk/write/image_writers.h"
 #include "source/source_error.h"
 
 namespace vortlen::disk {
@@ -188,6 +189,7 @@ constexpr int kDirectoryCylinder = 17;
 constexpr int kLdosDirectory = 20;
 constexpr int kNews = 0x40;
 constexpr int kNewsExtension = 0x41;
+constexpr int kHello = 0x42;
 
 SectorMap fragmented_disk() {
     return write_file_system(
@@ -267,6 +269,24 @@ INSTANTIATE_TEST_SUITE_P(
                                             [](std::uint8_t* extension) { extension[0] = 0; });
                },
                "NEWS.TXT", "an extension entry is not in use", 4 * 5 * 256},
+        // No DOS lets two files own one granule: the later one is damaged from there on.
+        Damage{"granule_of_an_earlier_file",
+               [] {
+                   return with_entry_change(kHello, [](std::uint8_t* hello) {
+                       hello[22] = 1;  // NEWS.TXT's first granule
+                       hello[23] = 0x00;
+                   });
+               },
+               "HELLO.TXT", "its granule at cylinder 1, side 0, sector 0 is NEWS.TXT's", 0},
+        Damage{"granule_named_twice",
+               [] {
+                   return with_entry_change(kNews, [](std::uint8_t* news) {
+                       news[24] = news[22];  // the second extent made the first again
+                       news[25] = news[23];
+                   });
+               },
+               "NEWS.TXT", "its extents name the granule at cylinder 1, side 0, sector 0 twice",
+               5 * 256},
         Damage{"crc_error_in_a_needed_sector",
                [] {
                    return changed_copy(fragmented_disk(), [](int cylinder, int, Sector& sector,
@@ -366,6 +386,79 @@ TEST(DiskSource, ASectorNumberedTwoHundredFiftyFiveLeavesTheOtherTracksTheirShap
         }));
     EXPECT_EQ(source.layout().sectors_per_track, 10);
     EXPECT_EQ(source.names(0), (std::vector<std::string>{"BOOT.SYS", "NEWS.TXT", "DIR.SYS"}));
+}
+
+// Many files whose entries all point at one file's granules, as a hostile image makes them:
+// the first owns them, every other is damaged, and what the files give together stays within
+// the sectors the disk has, in every image format.
+TEST(HostileDisk, FilesSharingGranulesNeverGiveMoreThanTheDiskHolds) {
+    std::vector<NamedFile> files;
+    for (int index = 0; index < 60; ++index) {
+        files.push_back(NamedFile{"F" + std::to_string(index), patterned(1280, 3)});
+    }
+    const SectorMap sound = write_file_system(Dos::newdos80, kDouble, files);
+    const DiskSource layout_source(write_file_system(Dos::newdos80, kDouble, files));
+    const DosLayout& layout = layout_source.layout();
+    const SectorPlace directory = layout.place(layout.directory_start);
+    // Every file's first extent made F0's: F0 is the first file of directory sector 2.
+    std::uint8_t first_extent[2] = {0, 0};
+    const Sector* f0 = usable_sector(sound, layout, layout.directory_start + 2);
+    ASSERT_NE(f0, nullptr);
+    first_extent[0] = f0->data[2 * 32 + 22];
+    first_extent[1] = f0->data[2 * 32 + 23];
+    const SectorMap shared = changed_copy(sound, [&](int cylinder, int side, Sector& sector,
+                                                     std::vector<std::uint8_t>& bytes) {
+        for (int index = 2; index < layout.entry_sectors + 2; ++index) {
+            const SectorPlace where = layout.place(layout.directory_start + index);
+            if (cylinder != where.cylinder || side != where.side || sector.number != where.number) {
+                continue;
+            }
+            for (int entry = 0; entry < 8; ++entry) {
+                std::uint8_t* bytes_of_entry = bytes.data() + entry * 32;
+                if ((bytes_of_entry[0] & 0x10) == 0 || bytes_of_entry[5] != 'F') continue;
+                bytes_of_entry[22] = first_extent[0];
+                bytes_of_entry[23] = first_extent[1];
+            }
+        }
+        return true;
+    });
+    ASSERT_EQ(directory.side, 0);
+    for (const auto& [format, image] :
+         std::vector<std::pair<const char*, std::vector<std::uint8_t>>>{
+             {"JV3", write_jv3(shared)}, {"DMK", write_dmk(shared)}}) {
+        SCOPED_TRACE(format);
+        const auto source = open_disk_image(image);
+        std::size_t readable = 0;
+        int damaged = 0;
+        for (const SourceEntry& entry : source->list()) {
+            readable += read_whole(*source->open(entry.name, 0)).bytes.size();
+            if (entry.problem.empty()) continue;
+            ++damaged;
+            EXPECT_EQ(entry.problem.find("its granule at"), 0u) << entry.problem;
+            EXPECT_NE(entry.problem.find("is F0's"), std::string::npos) << entry.problem;
+        }
+        EXPECT_EQ(damaged, 59);
+        EXPECT_LE(readable, image.size());
+    }
+}
+
+// A sector numbered 255 on every track makes no track count 256 sectors: the disk keeps the
+// shape of the sectors that are there.
+TEST(HostileDisk, ASectorNumbered255OnEveryTrackLeavesTheTracksTheirLength) {
+    const SectorMap sound = write_file_system(Dos::trsdos23, {Density::single, 1, 35},
+                                              {{"NEWS.TXT", patterned(600, 1)}});
+    SectorMap padded =
+        changed_copy(sound, [](int, int, Sector&, std::vector<std::uint8_t>&) { return true; });
+    const std::span<const std::uint8_t> extra = padded.keep(std::vector<std::uint8_t>(256, 0));
+    for (int cylinder = 0; cylinder < 35; ++cylinder) {
+        padded.add(cylinder, 0,
+                   Sector{static_cast<std::uint8_t>(cylinder), 0, 255, Density::single,
+                          kNormalDataMark, false, extra});
+    }
+    const DiskSource source(std::move(padded));
+    EXPECT_EQ(source.layout().sectors_per_track, 10);
+    EXPECT_EQ(source.layout().total_sectors(), 350);
+    EXPECT_EQ(read_whole(*source.open("NEWS.TXT", 0)).bytes, patterned(600, 1));
 }
 
 TEST(DiskSource, NamesThatCouldLeaveAFolderAreListedWithAProblem) {

@@ -1,4 +1,4 @@
-#include "source/disk/dos_writer.h"
+#include "source/disk/write/dos_writer.h"
 
 #include <algorithm>
 #include <array>
