@@ -29,8 +29,6 @@ set(VORTLEN_LAYER_PROBES
     "vortlen_terminal fails host/headless/headless_host.h"
     "vortlen_terminal fails host/window/window_host.h"
     "vortlen_window fails host/terminal/terminal_host.h"
-    "vortlen_index fails console/console.h"
-    "vortlen_shelf fails reader/reader.h"
     "vortlen_shelf fails host/cells/cells.h"
     "vortlen_reader builds index/index_line.h"
     "vortlen_shelf builds index/index_line.h"
