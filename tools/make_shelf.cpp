@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "source/disk/dos_writer.h"
-#include "source/disk/image_format.h"
+#include "source/disk/write/dos_writer.h"
+#include "source/disk/write/image_writers.h"
 #include "zip_writer.h"
 
 namespace {
