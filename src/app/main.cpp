@@ -93,10 +93,13 @@ int read_path(const std::string& path, const vortlen::CommandLine& line) {
             line);
     }
     const vortlen::ShelfBookshelf shelf(opened.shelf);
+    // The first page of a search's results shows as soon as it is known.
+    const vortlen::ShelfOptions options{.results_while_searching = true};
     return read_on_host(
         [&](vortlen::Host& host) {
             return vortlen::run_program(
-                host, [&](vortlen::Console& console) { vortlen::run_shelf(console, shelf); },
+                host,
+                [&](vortlen::Console& console) { vortlen::run_shelf(console, shelf, options); },
                 stderr);
         },
         line);

@@ -50,6 +50,10 @@ public:
     const Screen& screen() const { return screen_; }
     Screen& screen() { return screen_; }
 
+    // Shows the screen as it is now, without waiting for anything (a screen that stays up while
+    // the program works on).
+    void present() { host_.present(screen_.bitmap()); }
+
     // --- Keyboard ---
     // Returns at once: "" when no key waits, one character, or a 0 byte and the scan code.
     std::string poll();

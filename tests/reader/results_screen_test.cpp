@@ -101,6 +101,27 @@ TEST(ResultsScreen, ResultsArePagedTwentyAtATime) {
     EXPECT_NE(marked_row(run.frames[7 + 3], 5), "");
 }
 
+TEST(ResultsScreen, APageShownWhileSearchingSaysSoAndIsDrawnAgainAtTheEnd) {
+    MemoryShelf shelf;
+    for (int i = 1; i <= 45; ++i) {
+        shelf.add("issue" + std::to_string(i), "Issue").add("INDEX.DOC", crlf_lines({"Issue"}));
+    }
+    shelf.set_arriving();
+    const ShelfRun waited = run_shelf_typing(shelf, "FIssue\r");
+    EXPECT_EQ(marked_row(waited.last_frame(), 22),
+              at_column(5, "45 lines in 45 issues for \"Issue\", page 1 of 3"));
+
+    const ShelfRun run = run_shelf_typing(shelf, "FIssue\r", {.results_while_searching = true});
+    ASSERT_EQ(run.frames.size(), waited.frames.size() + 1);
+    const Bitmap& shown = run.frames[run.frames.size() - 2];
+    EXPECT_EQ(marked_row(shown, 22),
+              at_column(5, "Searching... 20 lines in 20 issues so far for \"Issue\", page 1 of 1"));
+    for (int row = 1; row <= 20; ++row) {
+        EXPECT_EQ(marked_row(shown, row), marked_row(run.last_frame(), row)) << row;
+    }
+    EXPECT_EQ(run.last_frame().bytes, waited.last_frame().bytes);
+}
+
 TEST(ResultsScreen, OneLineInOneIssueIsSaidSo) {
     MemoryShelf shelf = swap_meet_shelf();
     EXPECT_EQ(marked_row(run_shelf_typing(shelf, "FModel I\r").last_frame(), 22),
