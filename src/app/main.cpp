@@ -21,7 +21,6 @@
 #include "reader/shelf_screen.h"
 #include "shelf/shelf.h"
 #include "source/errno_words.h"
-#include "source/open/open_issue.h"
 #include "source/source_error.h"
 
 namespace {
@@ -76,42 +75,36 @@ int read_on_host(const Reading& reading, const vortlen::CommandLine& line) {
     return read_in_terminal(reading, line, window);
 }
 
-// Reads the issue or the shelf at `path`; the shelf's walk is done before its first screen.
-int read_path(const std::string& path, const vortlen::CommandLine& line) {
-    vortlen::OpenedPath opened;
-    try {
-        opened = vortlen::open_path(path);
-    } catch (const vortlen::SourceError& error) {
-        std::fprintf(stderr, "vortlen: %s: %s\n", path.c_str(), error.what());
-        return 1;
-    }
-    if (!opened.shelf) {
-        return read_on_host(
-            [&](vortlen::Host& host) {
-                return vortlen::run_program(host, *opened.issue, vortlen::run_reader, stderr);
-            },
-            line);
-    }
-    const vortlen::ShelfBookshelf shelf(opened.shelf);
-    // The first page of a search's results shows as soon as it is known.
+int read_issue(const vortlen::IssueSource& issue, const vortlen::CommandLine& line) {
+    return read_on_host(
+        [&](vortlen::Host& host) {
+            return vortlen::run_program(host, issue, vortlen::run_reader, stderr);
+        },
+        line);
+}
+
+// The shelf's screens; its walk is done before its first screen, and the first page of a
+// search's results shows as soon as it is known.
+int read_shelf(std::shared_ptr<const vortlen::Shelf> shelf, const vortlen::CommandLine& line) {
+    const vortlen::ShelfBookshelf bookshelf(std::move(shelf));
     const vortlen::ShelfOptions options{.results_while_searching = true};
     return read_on_host(
         [&](vortlen::Host& host) {
             return vortlen::run_program(
                 host,
-                [&](vortlen::Console& console) { vortlen::run_shelf(console, shelf, options); },
+                [&](vortlen::Console& console) { vortlen::run_shelf(console, bookshelf, options); },
                 stderr);
         },
         line);
 }
 
-// The issue at `path`, or null after one line on standard error.
-std::unique_ptr<vortlen::IssueSource> open_or_report(const std::string& path) {
+// The issue or shelf at `path`, or neither after one line on standard error.
+vortlen::OpenedPath open_or_report(const std::string& path) {
     try {
-        return vortlen::open_issue(path);
+        return vortlen::open_path(path);
     } catch (const vortlen::SourceError& error) {
         std::fprintf(stderr, "vortlen: %s: %s\n", path.c_str(), error.what());
-        return nullptr;
+        return {};
     }
 }
 
@@ -134,13 +127,23 @@ int run_command(const vortlen::CommandLine& line) {
         return flush_standard_output();
     }
     const std::string path = line.issue.empty() ? "." : line.issue;
-    if (line.command == vortlen::Command::kRead) return read_path(path, line);
-    const std::unique_ptr<vortlen::IssueSource> issue = open_or_report(path);
-    if (!issue) return 1;
-    if (line.command == vortlen::Command::kList) {
-        return vortlen::list_issue(*issue, path, stdout, stderr);
+    const vortlen::OpenedPath opened = open_or_report(path);
+    if (opened.shelf && line.command == vortlen::Command::kRead) {
+        return read_shelf(opened.shelf, line);
     }
-    return vortlen::extract_issue(*issue, path, line.directory, stderr);
+    if (opened.shelf) {
+        std::fprintf(stderr, "vortlen: %s: a shelf of issues, not one issue\n", path.c_str());
+        return 1;
+    }
+    if (!opened.issue) return 1;
+    switch (line.command) {
+        case vortlen::Command::kList:
+            return vortlen::list_issue(*opened.issue, path, stdout, stderr);
+        case vortlen::Command::kExtract:
+            return vortlen::extract_issue(*opened.issue, path, line.directory, stderr);
+        default:
+            return read_issue(*opened.issue, line);
+    }
 }
 
 }  // namespace
