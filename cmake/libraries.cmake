@@ -15,10 +15,12 @@ vortlen_library(vortlen_reader src/reader USES vortlen_console vortlen_index vor
 vortlen_library(vortlen_source_error FILES src/source/source_error.h)
 # The bounds every source keeps to (a member, an archive, an image), a header alone.
 vortlen_library(vortlen_source_limits FILES src/source/source_limits.h)
-# TRS-80 disk images: the sector map, a loader and a writer per image format, the file systems on
-# top. Pure C++: the web build compiles it too.
+# TRS-80 disk images: the sector map, a loader per image format, the file systems on top. Pure
+# C++: the web build compiles it too.
 vortlen_library(vortlen_disk src/source/disk
                 USES vortlen_console vortlen_source_error vortlen_source_limits)
+# The image writers and the DOS writer: for the tools, tests, fuzz targets and benchmarks only.
+vortlen_library(vortlen_disk_write src/source/disk/write USES vortlen_disk)
 # Issue sources: a directory, files held in memory, the members of an issue.
 vortlen_library(vortlen_source src/source EXCEPT source_error.h source_limits.h
                 USES vortlen_console vortlen_disk vortlen_source_error)
@@ -61,14 +63,16 @@ vortlen_library(vortlen_bookshelf src/app/bookshelf USES vortlen_reader vortlen_
 
 pkg_check_modules(LIBPNG REQUIRED IMPORTED_TARGET libpng)
 vortlen_library(vortlen_shotlib src/app/shot
-                USES vortlen_reader vortlen_open vortlen_bookshelf vortlen_headless vortlen_cells
+                USES vortlen_reader vortlen_open vortlen_shelf vortlen_bookshelf vortlen_headless
+                     vortlen_cells
                      PkgConfig::LIBPNG)
 # What the programs themselves share (src/app), less the programs.
-vortlen_library(vortlen_app src/app USES vortlen_console vortlen_source ${CMAKE_DL_LIBS}
+vortlen_library(vortlen_app src/app USES vortlen_console vortlen_source vortlen_shelf vortlen_reader
+                vortlen_headless vortlen_cells ${CMAKE_DL_LIBS}
                 EXCEPT main.cpp shot_main.cpp window_module.cpp web_main.cpp)
 
 # What the terminal sends, decoded into keys: pure, so the fuzzer links it without curses.
-set(VORTLEN_TERMINAL_INPUT key_decoder.cpp key_decoder.h)
+set(VORTLEN_TERMINAL_INPUT key_decoder.cpp key_decoder.h terminal_tokenizer.cpp terminal_tokenizer.h)
 list(TRANSFORM VORTLEN_TERMINAL_INPUT PREPEND src/host/terminal/ OUTPUT_VARIABLE input_files)
 vortlen_library(vortlen_terminal_input FILES ${input_files} USES vortlen_console)
 

@@ -13,6 +13,7 @@
 #include "app/bookshelf/shelf_bookshelf.h"
 #include "app/command_line.h"
 #include "app/issue_commands.h"
+#include "app/shelf_commands.h"
 #include "app/version.h"
 #include "app/window_loader.h"
 #include "console/console.h"
@@ -75,24 +76,23 @@ int read_on_host(const Reading& reading, const vortlen::CommandLine& line) {
     return read_in_terminal(reading, line, window);
 }
 
-int read_issue(const vortlen::IssueSource& issue, const vortlen::CommandLine& line) {
-    return read_on_host(
-        [&](vortlen::Host& host) {
-            return vortlen::run_program(host, issue, vortlen::run_reader, stderr);
-        },
-        line);
-}
-
-// The shelf's screens; its walk is done before its first screen, and the first page of a
-// search's results shows as soon as it is known.
-int read_shelf(std::shared_ptr<const vortlen::Shelf> shelf, const vortlen::CommandLine& line) {
-    const vortlen::ShelfBookshelf bookshelf(std::move(shelf));
+// Reads the issue or the shelf that was opened; the shelf's walk is done before its first screen,
+// and the first page of a search's results shows as soon as it is known.
+int read_opened(const vortlen::OpenedPath& opened, const vortlen::CommandLine& line) {
+    if (!opened.shelf) {
+        return read_on_host(
+            [&](vortlen::Host& host) {
+                return vortlen::run_program(host, *opened.issue, vortlen::run_reader, stderr);
+            },
+            line);
+    }
+    const vortlen::ShelfBookshelf shelf(opened.shelf);
     const vortlen::ShelfOptions options{.results_while_searching = true};
     return read_on_host(
         [&](vortlen::Host& host) {
             return vortlen::run_program(
                 host,
-                [&](vortlen::Console& console) { vortlen::run_shelf(console, bookshelf, options); },
+                [&](vortlen::Console& console) { vortlen::run_shelf(console, shelf, options); },
                 stderr);
         },
         line);
@@ -106,6 +106,14 @@ vortlen::OpenedPath open_or_report(const std::string& path) {
         std::fprintf(stderr, "vortlen: %s: %s\n", path.c_str(), error.what());
         return {};
     }
+}
+
+// A shelf where one issue is wanted: one line on standard error.
+int refuse_shelf(const std::string& path, const vortlen::Shelf& shelf) {
+    const std::size_t count = shelf.issues().size();
+    std::fprintf(stderr, "vortlen: %s: a shelf of %zu issue%s, not one issue\n", path.c_str(),
+                 count, count == 1 ? "" : "s");
+    return 1;
 }
 
 // Status 0 once standard output has taken everything; a text that could not be written is no
@@ -127,23 +135,20 @@ int run_command(const vortlen::CommandLine& line) {
         return flush_standard_output();
     }
     const std::string path = line.issue.empty() ? "." : line.issue;
+    if (line.command == vortlen::Command::kSearch) {
+        return vortlen::search_command(line.text, path, stdout, stderr);
+    }
     const vortlen::OpenedPath opened = open_or_report(path);
-    if (opened.shelf && line.command == vortlen::Command::kRead) {
-        return read_shelf(opened.shelf, line);
+    if (!opened.issue && !opened.shelf) return 1;
+    if (line.command == vortlen::Command::kRead) return read_opened(opened, line);
+    if (opened.shelf && line.command == vortlen::Command::kList) {
+        return vortlen::list_shelf(*opened.shelf, stdout, stderr);
     }
-    if (opened.shelf) {
-        std::fprintf(stderr, "vortlen: %s: a shelf of issues, not one issue\n", path.c_str());
-        return 1;
+    if (opened.shelf) return refuse_shelf(path, *opened.shelf);
+    if (line.command == vortlen::Command::kList) {
+        return vortlen::list_issue(*opened.issue, path, stdout, stderr);
     }
-    if (!opened.issue) return 1;
-    switch (line.command) {
-        case vortlen::Command::kList:
-            return vortlen::list_issue(*opened.issue, path, stdout, stderr);
-        case vortlen::Command::kExtract:
-            return vortlen::extract_issue(*opened.issue, path, line.directory, stderr);
-        default:
-            return read_issue(*opened.issue, line);
-    }
+    return vortlen::extract_issue(*opened.issue, path, line.directory, stderr);
 }
 
 }  // namespace

@@ -110,7 +110,8 @@ EMSCRIPTEN_KEEPALIVE const char* vortlen_member_begin(const std::uint8_t* name,
     return refusal_of([&] {
         std::string checked = vortlen::checked_member_name(bytes_as_text(name, name_size));
         if (is_file)
-            archive_members.begin(std::move(checked), static_cast<std::uint64_t>(stated_size));
+            archive_members.begin(std::move(checked), static_cast<std::uint64_t>(stated_size),
+                                  true);
     });
 }
 

@@ -36,7 +36,6 @@ public:
 
     // --- Screen ---
     void set_graphics_screen();
-    void hide_function_key_line() {}  // the legend is off from start-up: nothing to do
     void clear_screen() { screen_.clear(); }
     void print(std::string_view text) { screen_.print(text); }
     // The bytes one after the other, as printing each alone would (no line-end rule).
@@ -78,7 +77,6 @@ public:
     void read_next_record(int location);
     const std::array<std::uint8_t, kRecordBytes>& record_buffer() const { return record_; }
     void close_all_files();
-    void close_file1() { close_all_files(); }
 
     // --- The end ---
     // Ends the program with status 0; does not return.

@@ -22,7 +22,6 @@ void run_issue_reader(Console& console) {
 
 void IssueReader::run() {
     console_.set_graphics_screen();
-    console_.hide_function_key_line();
     show_title_screen(console_);
     console_.end_line();
     build_glyph_table();
@@ -36,7 +35,6 @@ void IssueReader::run() {
 
 void IssueReader::start_screen() {
     console_.set_graphics_screen();
-    console_.hide_function_key_line();
     build_glyph_table();
 }
 

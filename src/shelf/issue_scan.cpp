@@ -1,12 +1,12 @@
 #include "shelf/issue_scan.h"
 
-#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
 
 #include "console/errors.h"
 #include "console/file_names.h"
+#include "console/span_source.h"
 #include "console/text_file.h"
 #include "index/index_line.h"
 #include "shelf/issue_title.h"
@@ -19,22 +19,6 @@ namespace {
 // The reader stops loading its index at this many lines; the shelf reads no further.
 constexpr std::size_t kMaxIndexLines = 32767;
 constexpr std::size_t kReadChunk = 64 * 1024;
-
-// Bytes in memory read as a file, without a copy.
-class SpanSource final : public ByteSource {
-public:
-    explicit SpanSource(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
-    ssize_t read(std::uint8_t* into, std::size_t count) override {
-        const std::size_t given = std::min(count, bytes_.size() - position_);
-        std::memcpy(into, bytes_.data() + position_, given);
-        position_ += given;
-        return static_cast<ssize_t>(given);
-    }
-
-private:
-    std::span<const std::uint8_t> bytes_;
-    std::size_t position_ = 0;
-};
 
 // A file read whole, or why it could not be.
 struct FileBytes {
@@ -49,16 +33,15 @@ FileBytes read_whole(const IssueSource& issue, const std::string& name) {
         const std::unique_ptr<ByteSource> source = issue.open(name, 0);
         if (!source) return file;
         file.found = true;
+        // Read through one buffer of the thread's, so that no chunk is cleared before it is read.
+        thread_local std::vector<std::uint8_t> chunk(kReadChunk);
         for (;;) {
-            const std::size_t had = file.bytes.size();
-            file.bytes.resize(had + kReadChunk);
-            const ssize_t got = source->read(file.bytes.data() + had, kReadChunk);
+            const ssize_t got = source->read(chunk.data(), kReadChunk);
             if (got < 0) {
-                file.bytes.resize(had);
                 file.problem = file_error(static_cast<int>(-got), 0, name).detail;
                 return file;
             }
-            file.bytes.resize(had + static_cast<std::size_t>(got));
+            file.bytes.insert(file.bytes.end(), chunk.begin(), chunk.begin() + got);
             if (static_cast<std::size_t>(got) < kReadChunk) return file;
         }
     } catch (const FatalError& error) {
@@ -118,9 +101,8 @@ struct IndexReading {
 IndexReading read_index_lines(const IssueSource& issue, std::span<const std::uint8_t> bytes) {
     IndexReading reading;
     try {
-        for_each_line(bytes, kMaxIndexLines, [&](const std::string& line) {
-            reading.lines.push_back(line);
-        });
+        for_each_line(bytes, kMaxIndexLines,
+                      [&](const std::string& line) { reading.lines.push_back(line); });
     } catch (const FatalError& error) {
         throw SourceError(error.detail);
     }
@@ -159,9 +141,44 @@ std::string title_of(const std::vector<std::string>& lines) {
     return std::string(kUntitled);
 }
 
+// Eight bytes at once with A to Z folded to a to z: a byte below 80h gets 20h added where it
+// lies from 'A' to 'Z'.
+std::uint64_t folded_word(std::uint64_t word) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+    const std::uint64_t low = word & ~kHighBits;
+    const std::uint64_t from_a = low + (0x80 - 'A') * kOnes;      // high bit: at least 'A'
+    const std::uint64_t past_z = low + (0x80 - 'Z' - 1) * kOnes;  // high bit: past 'Z'
+    const std::uint64_t upper = (from_a ^ past_z) & ~word & kHighBits;
+    return word | (upper >> 2);
+}
+
+// False only when no line of `bytes` can hold a hit of `query`: its first word, A to Z folded,
+// is nowhere in the bytes. A word holds no blank, so it never reaches across a line end, and a
+// line's characters stand side by side in the file.
+bool may_hold(std::span<const std::uint8_t> bytes, const TextQuery& query) {
+    if (query.empty()) return false;
+    const std::string& word = query.folded_words().front();
+    thread_local std::vector<char> text;
+    text.resize(bytes.size() + 8);
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t eight = 0;
+        std::memcpy(&eight, bytes.data() + i, 8);
+        eight = folded_word(eight);
+        std::memcpy(text.data() + i, &eight, 8);
+    }
+    for (; i < bytes.size(); ++i) {
+        const std::uint8_t c = bytes[i];
+        text[i] = static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+    }
+    return memmem(text.data(), bytes.size(), word.data(), word.size()) != nullptr;
+}
+
 // Searches one file's lines, handing each line where a hit starts to `sink`.
 void search_file(std::span<const std::uint8_t> bytes, const FoundLine& file, const TextQuery& query,
                  FileText& text, const LineSink& sink) {
+    if (!may_hold(bytes, query)) return;
     text.clear();
     for_each_line(bytes, SIZE_MAX, [&](const std::string& line) { text.add_line(line); });
     const std::vector<TextHit> hits = text.find(query);

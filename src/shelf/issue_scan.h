@@ -27,7 +27,7 @@ struct FoundLine {
     bool is_index = false;
     int line = 0;  // from 1
     std::string_view text;
-    std::span<const TextHit> hits;             // those starting on this line
+    std::span<const TextHit> hits;                 // those starting on this line
     std::span<const std::pair<int, int>> columns;  // of this line that belong to a hit
 };
 

@@ -126,7 +126,7 @@ PathOpening open_through_archive(const std::string& path, int missing, const She
 }  // namespace
 
 PathOpening open_path_walking(const std::string& path, const ShelfBounds& bounds,
-                              const WalkSearch* search) {
+                              const WalkSearch* search, bool beneath_shelf) {
     struct stat status {};
     if (::stat(path.c_str(), &status) != 0) {
         const int missing = errno;
@@ -147,6 +147,8 @@ PathOpening open_path_walking(const std::string& path, const ShelfBounds& bounds
     IssueFile content = read_issue_file(file.get());
     switch (content.kind) {
         case IssueFile::Kind::kArchive:
+            // Beneath a shelf, the hidden members are left out before the rules look.
+            if (beneath_shelf) content.members = visible_members(std::move(content.members));
             return open_members(std::move(content.members), bounds, search);
         case IssueFile::Kind::kDiskImage:
             return one_issue(std::move(content.image));
@@ -169,7 +171,7 @@ std::shared_ptr<const Shelf> shelf_of_walk(const std::string& path, const WalkOu
     const auto contents_of = [&](const std::string& place) {
         std::optional<std::vector<std::optional<std::vector<std::uint8_t>>>> read;
         try {
-            read = issue_contents(*open_one_issue(joined_path(path, place)));
+            read = issue_contents(*open_place(path, place));
         } catch (const SourceError&) {
         }
         return read;
@@ -206,11 +208,11 @@ std::shared_ptr<const Shelf> Shelf::of_one_issue(std::string place,
 
 std::shared_ptr<const IssueSource> Shelf::open_issue(std::size_t k) const {
     if (only_issue_) return only_issue_;
-    return open_one_issue(joined_path(path_, issues_.at(k).place));
+    return open_place(path_, issues_.at(k).place);
 }
 
 OpenedPath open_path(const std::string& path, const ShelfBounds& bounds) {
-    PathOpening opening = open_path_walking(path, bounds, nullptr);
+    PathOpening opening = open_path_walking(path, bounds, nullptr, false);
     OpenedPath opened;
     if (opening.issue) {
         opened.issue = std::move(opening.issue);
@@ -220,14 +222,28 @@ OpenedPath open_path(const std::string& path, const ShelfBounds& bounds) {
     return opened;
 }
 
-std::shared_ptr<const IssueSource> open_one_issue(const std::string& path) {
-    PathOpening opening = open_path_walking(path, ShelfBounds{}, nullptr);
+namespace {
+
+// The issue at `path`, beneath a shelf where `beneath_shelf`.
+std::shared_ptr<const IssueSource> one_issue_at(const std::string& path, bool beneath_shelf) {
+    PathOpening opening = open_path_walking(path, ShelfBounds{}, nullptr, beneath_shelf);
     if (!opening.issue) {
         const std::size_t count = opening.walk.issues.size();
         throw SourceError("a shelf of " + std::to_string(count) +
                           (count == 1 ? " issue" : " issues") + ", not one issue");
     }
     return std::move(opening.issue);
+}
+
+}  // namespace
+
+std::shared_ptr<const IssueSource> open_one_issue(const std::string& path) {
+    return one_issue_at(path, false);
+}
+
+std::shared_ptr<const IssueSource> open_place(const std::string& shelf_path,
+                                              const std::string& place) {
+    return one_issue_at(joined_path(shelf_path, place), true);
 }
 
 }  // namespace vortlen

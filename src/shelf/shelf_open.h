@@ -16,9 +16,15 @@ struct PathOpening {
     WalkOutcome walk;
 };
 
-// Opens `path` as open_path does; a shelf's issues are walked with `search` (may be null).
+// Opens `path` as open_path does; a shelf's issues are walked with `search` (may be null). Where
+// `beneath_shelf`, the path is a place of a shelf and an archive's hidden members are left out
+// before its rules look, as the walk left them out.
 PathOpening open_path_walking(const std::string& path, const ShelfBounds& bounds,
-                              const WalkSearch* search);
+                              const WalkSearch* search, bool beneath_shelf);
+
+// The issue at `place` of the shelf at `shelf_path`, as the walk found it.
+std::shared_ptr<const IssueSource> open_place(const std::string& shelf_path,
+                                              const std::string& place);
 
 // The shelf of `walk`'s issues, copies folded in. `kept`, when given, receives for each issue of
 // the shelf the index in `walk.issues` of the issue it is.

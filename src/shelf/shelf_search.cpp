@@ -92,8 +92,7 @@ void ShelfSearch::publish_ready() {
     while (next_to_publish_ < outcomes_.size() && outcomes_[next_to_publish_]) {
         IssueOutcome& outcome = *outcomes_[next_to_publish_];
         std::move(outcome.results.begin(), outcome.results.end(), std::back_inserter(results_));
-        std::move(outcome.problems.begin(), outcome.problems.end(),
-                  std::back_inserter(problems_));
+        std::move(outcome.problems.begin(), outcome.problems.end(), std::back_inserter(problems_));
         outcomes_[next_to_publish_].reset();
         ++next_to_publish_;
     }
@@ -144,7 +143,7 @@ std::vector<ShelfProblem> ShelfSearch::problems() const {
 PathSearch search_path(const std::string& path, const TextQuery& query, const LineFormatter& format,
                        const ShelfBounds& bounds) {
     const WalkSearch search{&query, format};
-    PathOpening opening = open_path_walking(path, bounds, &search);
+    PathOpening opening = open_path_walking(path, bounds, &search, false);
     PathSearch outcome;
     if (opening.issue) {
         std::string found;

@@ -37,8 +37,8 @@ struct ShelfResult {
     // The name to open the file by, as the reader opens it (the converted name: "NEWS.TXT",
     // "INDEX.DOC"), for IssueSource through the name rules.
     std::string file;
-    int line = 0;       // the line's number from 1, as the reader counts lines
-    std::string text;   // the line's bytes, as read
+    int line = 0;      // the line's number from 1, as the reader counts lines
+    std::string text;  // the line's bytes, as read
     // The hits that start on this line, each with its first and last character (the line index
     // of TextHit counts from 0: `line - 1` for the first); the last may stand on a later line.
     std::vector<TextHit> hits;
@@ -92,11 +92,11 @@ private:
 
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
-    std::deque<ShelfResult> results_;            // the known results, in order
-    std::vector<ShelfProblem> problems_;         // in order, as far as published
+    std::deque<ShelfResult> results_;                      // the known results, in order
+    std::vector<ShelfProblem> problems_;                   // in order, as far as published
     std::vector<std::unique_ptr<IssueOutcome>> outcomes_;  // per issue, until published
-    std::size_t next_issue_ = 0;                 // the next issue to hand to a worker
-    std::size_t next_to_publish_ = 0;            // the first issue not yet published
+    std::size_t next_issue_ = 0;                           // the next issue to hand to a worker
+    std::size_t next_to_publish_ = 0;                      // the first issue not yet published
     bool cancelled_ = false;
     bool finished_ = false;
     std::vector<std::thread> workers_;

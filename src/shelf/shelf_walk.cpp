@@ -110,6 +110,8 @@ private:
             ::close(copy);
             return names;
         }
+        // The copy shares the folder's offset with `folder`, which may have been read before.
+        ::rewinddir(stream);
         while (const dirent* entry = ::readdir(stream)) {
             if (!is_hidden(entry->d_name)) names.emplace_back(entry->d_name);
         }
@@ -118,11 +120,15 @@ private:
         return names;
     }
 
+    // Counts a file in, where it fits within the bounds.
     bool counted(std::uint64_t size) {
+        if (files_ + 1 > bounds_.max_files || bytes_ + size > bounds_.max_bytes) {
+            cut_short_ = true;
+            return false;
+        }
         ++files_;
         bytes_ += size;
-        if (files_ > bounds_.max_files || bytes_ > bounds_.max_bytes) cut_short_ = true;
-        return !cut_short_;
+        return true;
     }
 
     void look_at(int folder, const std::string& place, const std::string& name, int depth) {
@@ -156,7 +162,8 @@ private:
     // gives (anything there but a folder; a link only where it leads beneath).
     bool folder_holds_index(int folder, const std::string& place) const {
         for (const std::string& name : entries_of(folder)) {
-            if (normalise_file_name(name) != "INDEX.DOC") continue;
+            // The file services compare the whole name, blanks and all, without regard to case.
+            if (name.size() != 9 || normalise_file_name(name) != "INDEX.DOC") continue;
             struct stat status {};
             if (::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
             if (S_ISLNK(status.st_mode)) {
@@ -273,7 +280,8 @@ private:
         return static_cast<int>(std::count(path.begin(), path.end(), '/'));
     }
     static bool inside(std::string_view path, std::string_view folder) {
-        return path.size() > folder.size() && path.starts_with(folder) && path[folder.size()] == '/';
+        return path.size() > folder.size() && path.starts_with(folder) &&
+               path[folder.size()] == '/';
     }
     static bool inside_any(std::string_view path, const std::vector<std::string>& folders) {
         return std::any_of(folders.begin(), folders.end(),
@@ -314,8 +322,8 @@ void run_task(const std::string& path, int root, const Task& task, const ShelfBo
         }
         return;
     }
-    const UniqueFd file = open_beneath(root, task.place, O_RDONLY | O_NONBLOCK | O_NOCTTY,
-                                       task.through_link);
+    const UniqueFd file =
+        open_beneath(root, task.place, O_RDONLY | O_NONBLOCK | O_NOCTTY, task.through_link);
     if (!file) {
         outcome.problems.push_back({task.place, errno_words(errno)});
         return;
@@ -348,8 +356,9 @@ WalkOutcome gathered(std::vector<TaskOutcome>& outcomes, const ShelfBounds& boun
         std::move(outcome.problems.begin(), outcome.problems.end(),
                   std::back_inserter(walk.problems));
     }
-    std::sort(walk.issues.begin(), walk.issues.end(),
-              [](const WalkedIssue& a, const WalkedIssue& b) { return natural_less(a.place, b.place); });
+    std::sort(
+        walk.issues.begin(), walk.issues.end(),
+        [](const WalkedIssue& a, const WalkedIssue& b) { return natural_less(a.place, b.place); });
     std::sort(walk.problems.begin(), walk.problems.end(),
               [](const ShelfProblem& a, const ShelfProblem& b) {
                   return natural_less(a.place, b.place);
@@ -397,7 +406,8 @@ bool holds_index(const IssueSource& issue) {
 
 void run_in_parallel(std::size_t count, unsigned workers,
                      const std::function<void(std::size_t)>& each) {
-    if (workers == 0) workers = std::max(1u, std::min(std::thread::hardware_concurrency(), kMostWorkers));
+    if (workers == 0)
+        workers = std::max(1u, std::min(std::thread::hardware_concurrency(), kMostWorkers));
     workers = static_cast<unsigned>(std::min<std::size_t>(workers, count));
     if (workers <= 1) {
         for (std::size_t k = 0; k < count; ++k) each(k);

@@ -24,7 +24,7 @@ struct WalkSearch {
 struct WalkedIssue {
     std::string place;
     ScannedIssue scan;
-    std::string found;           // what the search's `format` made of its lines
+    std::string found;            // what the search's `format` made of its lines
     std::size_t found_lines = 0;  // how many lines it found
 };
 
@@ -40,8 +40,8 @@ WalkOutcome walk_folder(const std::string& path, const ShelfBounds& bounds,
 
 // Walks the members of an archive (not itself looked at as one issue), as if it were a folder;
 // places are the members' paths.
-WalkOutcome walk_members(const std::vector<MemoryIssueSource::File>& members, const ShelfBounds& bounds,
-                         const WalkSearch* search);
+WalkOutcome walk_members(const std::vector<MemoryIssueSource::File>& members,
+                         const ShelfBounds& bounds, const WalkSearch* search);
 
 // The members of an archive that are not hidden: no step of the path starts with ".".
 std::vector<MemoryIssueSource::File> visible_members(std::vector<MemoryIssueSource::File> members);
@@ -53,6 +53,7 @@ std::vector<MemoryIssueSource::File> members_of_bytes(const std::vector<std::uin
 bool holds_index(const IssueSource& issue);
 
 // Runs `each(k)` for k from 0 to count - 1 on up to `workers` threads (0: the processors').
-void run_in_parallel(std::size_t count, unsigned workers, const std::function<void(std::size_t)>& each);
+void run_in_parallel(std::size_t count, unsigned workers,
+                     const std::function<void(std::size_t)>& each);
 
 }  // namespace vortlen

@@ -83,7 +83,8 @@ std::unique_ptr<IssueSource> issue_of_folder(const std::vector<File>& members,
                                              std::string_view folder) {
     auto issue = std::make_unique<MemoryIssueSource>();
     for (const File& member : members) {
-        if (folder_of(member.name) == folder) issue->add(std::string(leaf_of(member.name)), member.bytes);
+        if (folder_of(member.name) == folder)
+            issue->add(std::string(leaf_of(member.name)), member.bytes);
     }
     return issue;
 }

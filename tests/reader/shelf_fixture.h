@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/utf8.h"
 #include "host/cells/cells.h"
 #include "host/headless/headless_host.h"
 #include "index/index_line.h"

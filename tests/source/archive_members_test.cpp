@@ -286,7 +286,11 @@ INSTANTIATE_TEST_SUITE_P(
         HostileArchive{
             "zip_bomb_whose_header_says_100_bytes",
             [] { return tools::write_zip({zeros_member("BOMB.TXT", 1024 * kMiB, 100)}); },
-            "member BOMB.TXT: larger than 64 MiB"},
+            "member BOMB.TXT: expands beyond the 100 bytes its header states"},
+        HostileArchive{
+            "zip_bomb_whose_header_says_60_mib",
+            [] { return tools::write_zip({zeros_member("BOMB.TXT", 1024 * kMiB, 60 * kMiB)}); },
+            "member BOMB.TXT: expands beyond the 62914560 bytes its header states"},
         HostileArchive{"zip_members_over_the_bound_in_all",
                        [] {
                            std::vector<ZipMember> members;

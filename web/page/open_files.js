@@ -149,16 +149,42 @@ drop.addEventListener('drop', (event) => {
   });
 });
 
-// --- ?issue=URL: an issue served beside the page ---------------------------------------------
+// --- An issue served beside the page: ?issue=URL, and the sample issue --------------------
+
+// The address of an issue served beside the page (a path, or an absolute address on the page's
+// own origin); anything else is refused before any request, so that no other server learns the
+// reader's address and nothing is loaded from elsewhere.
+function servedIssueUrl(given) {
+  let url = null;
+  try {
+    url = new URL(given, location.href);
+  } catch {
+    throw new Error(`vortlen: ?issue=${given} is not an address`);
+  }
+  const http = url.protocol === 'http:' || url.protocol === 'https:';
+  if (!http || url.origin !== location.origin) {
+    const where = http ? url.origin : url.protocol;
+    throw new Error(`vortlen: ?issue= names ${where}, not this page's own site ` +
+        `(${location.origin}): only an issue served beside the page is opened`);
+  }
+  return url;
+}
+
+async function openServed(given) {
+  const url = servedIssueUrl(given);
+  const [response] = await Promise.all([fetch(url), loadProgram()]);
+  if (!response.ok) {
+    throw new Error(`cannot fetch ${given}: ${response.status} ${response.statusText}`);
+  }
+  return openSingle(new Uint8Array(await response.arrayBuffer()), given);
+}
 
 const issueUrl = new URLSearchParams(location.search).get('issue');
-if (issueUrl) {
-  openFromPage(async () => {
-    const fetching = window.vortlenIssueFetch ?? fetch(new URL(issueUrl, location.href));
-    const [response] = await Promise.all([fetching, loadProgram()]);
-    if (!response.ok) {
-      throw new Error(`cannot fetch ${issueUrl}: ${response.status} ${response.statusText}`);
-    }
-    return openSingle(new Uint8Array(await response.arrayBuffer()), issueUrl);
-  });
-}
+if (issueUrl) openFromPage(() => openServed(issueUrl));
+
+// The sample issue, copied beside the page by the build.
+const kSampleIssue = 'issue12.zip';
+$('sample').addEventListener('click', (event) => {
+  event.currentTarget.blur();
+  openFromPage(() => openServed(kSampleIssue));
+});

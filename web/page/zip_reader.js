@@ -140,10 +140,7 @@ async function inflateInto(packed, size, members) {
       const { done, value } = await reader.read();
       if (done) break;
       got += value.length;
-      if (got > size) {
-        throw members.refusal(`cannot be read: it expands beyond its stated ${size} bytes`);
-      }
-      members.append(value);
+      members.append(value);  // refused there beyond the stated size or the bounds
       crc = crc32Update(crc, value);
     }
   } catch (error) {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -36,18 +37,24 @@ class MemberCollector {
 public:
     // Starts the next file (refused when it has no name); `declared_size` is what its header says
     // (0 when it says nothing), checked first so that a header claiming too much is refused before
-    // any expansion. Only the bytes appended count after that: a header may lie either way.
-    void begin(std::string name, std::uint64_t declared_size);
+    // any expansion. Only the bytes appended count after that: a header may lie either way. Where
+    // the header states the size exactly (`exact`: a ZIP's does), a member that expands beyond
+    // it is refused there, however far it would go on, and one that comes out shorter is refused
+    // when the next begins or the files are taken; its memory is then taken whole at once, never
+    // grown piece by piece.
+    void begin(std::string name, std::uint64_t declared_size, bool exact = false);
     void append(std::span<const std::uint8_t> bytes);
     std::uint64_t current_size() const { return files_.back().bytes.size(); }
     const std::string& current_name() const { return files_.back().name; }
-    std::vector<MemoryIssueSource::File> take() { return std::move(files_); }
+    std::vector<MemoryIssueSource::File> take();
 
 private:
     void check_fits(std::uint64_t size) const;
+    void check_complete() const;
 
     std::vector<MemoryIssueSource::File> files_;
     std::uint64_t total_ = 0;
+    std::optional<std::uint64_t> exact_size_;
 };
 
 // "member NAME: what" as the SourceError of a member.

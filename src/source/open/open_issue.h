@@ -22,9 +22,10 @@ std::unique_ptr<IssueSource> open_issue(const std::string& path);
 struct IssueFile {
     enum class Kind { kArchive, kDiskImage, kNone };
     Kind kind = Kind::kNone;
-    std::vector<MemoryIssueSource::File> members;  // an archive's, checked as open_issue checks them
-    std::unique_ptr<IssueSource> image;            // a disk image's files
-    std::string why_none;                          // for kNone: why it is neither
+    std::vector<MemoryIssueSource::File>
+        members;                         // an archive's, checked as open_issue checks them
+    std::unique_ptr<IssueSource> image;  // a disk image's files
+    std::string why_none;                // for kNone: why it is neither
 };
 
 // Reads the file open on `fd` (from its start; anything but a regular file is kNone). Throws
