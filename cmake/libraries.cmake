@@ -29,6 +29,11 @@ vortlen_library(vortlen_source src/source EXCEPT source_error.h source_limits.h
 set(VORTLEN_MEMBER_RULES member_rules.cpp member_rules.h)
 list(TRANSFORM VORTLEN_MEMBER_RULES PREPEND src/source/archive/ OUTPUT_VARIABLE rules_files)
 vortlen_library(vortlen_member_rules FILES ${rules_files} USES vortlen_source)
+# A ZIP member's data inflated and checked against what the archive says of it, under the member
+# rules: pure C++, for the page's own ZIP reader.
+set(VORTLEN_ZIP_DATA inflate.cpp inflate.h zip_member_data.cpp zip_member_data.h)
+list(TRANSFORM VORTLEN_ZIP_DATA PREPEND src/source/archive/ OUTPUT_VARIABLE zip_data_files)
+vortlen_library(vortlen_zip_data FILES ${zip_data_files} USES vortlen_member_rules)
 # What a text screen shows in its cells, recognised from the picture.
 vortlen_library(vortlen_cells src/host/cells USES vortlen_console)
 # The crisp 4 : 3 scale of the picture, shared by the window, the terminal's pixels and the page.
@@ -51,8 +56,10 @@ vortlen_library(vortlen_headless src/host/headless USES vortlen_console)
 # vortlen_source stays free of both (the web build compiles it without them).
 pkg_check_modules(LIBARCHIVE REQUIRED IMPORTED_TARGET libarchive)
 pkg_check_modules(LHASA REQUIRED IMPORTED_TARGET liblhasa)
-vortlen_library(vortlen_archive src/source/archive EXCEPT ${VORTLEN_MEMBER_RULES}
-                USES vortlen_source vortlen_member_rules PkgConfig::LIBARCHIVE PkgConfig::LHASA)
+vortlen_library(vortlen_archive src/source/archive
+                EXCEPT ${VORTLEN_MEMBER_RULES} ${VORTLEN_ZIP_DATA}
+                USES vortlen_source vortlen_member_rules vortlen_zip_data PkgConfig::LIBARCHIVE
+                     PkgConfig::LHASA)
 # Opening an issue by its kind: a directory, an archive, a disk image.
 vortlen_library(vortlen_open src/source/open USES vortlen_source vortlen_archive)
 # The shelf: the issues beneath a folder or inside an archive, and the search of them all.
