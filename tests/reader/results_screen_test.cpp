@@ -222,5 +222,27 @@ TEST(ResultsScreen, AFatalErrorInAResultsIssueReturnsToTheResults) {
     EXPECT_EQ(run.report, "club.zip/B.DMK: Error 53 at pgm-ctr: 110 (no such file or directory)\n");
 }
 
+TEST(ResultsScreen, ExcerptsAreDrawnAsTheLineRendererDrawsThemControlCodesAsBlanks) {
+    const std::string line = "\x95\xaa\x01 swap \xbf\x83";
+    MemoryShelf shelf;
+    NamedFiles& files = shelf.add("issue", "Issue");
+    files.add("INDEX.DOC", crlf_lines({"Issue", "ART/TXT"}));
+    files.add("ART.TXT", crlf_lines({line}));
+    const Bitmap results = run_shelf_typing(shelf, "Fswap\r").last_frame();
+    const Bitmap article = alone_frame(shelf, 0, " S1\r");
+    constexpr int kExcerptColumn = 42;
+    for (int i = 0; i < static_cast<int>(line.size()); ++i) {
+        const CellBits shown = results.cell(1, kExcerptColumn + i);
+        const CellBits drawn = article.cell(1, 1 + i);
+        if (i == 2) {
+            EXPECT_EQ(shown, CellBits{0}) << "code 1 as a blank";
+        } else if (i >= 4 && i < 8) {
+            EXPECT_EQ(shown, ~drawn) << "byte " << i << " of the hit";
+        } else {
+            EXPECT_EQ(shown, drawn) << "byte " << i;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vortlen
