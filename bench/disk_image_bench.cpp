@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "source/disk/image_format.h"
+#include "source/disk/write/image_writers.h"
 
 namespace vortlen::disk {
 namespace {

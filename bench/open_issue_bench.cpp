@@ -16,8 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "source/disk/dos_writer.h"
 #include "source/disk/image_format.h"
+#include "source/disk/write/dos_writer.h"
+#include "source/disk/write/image_writers.h"
 #include "source/open/open_issue.h"
 
 namespace vortlen {

@@ -12,6 +12,7 @@
 #include <set>
 #include <vector>
 
+#include "app/pending_file.h"
 #include "console/errors.h"
 #include "console/file_errors.h"
 #include "source/errno_words.h"
@@ -85,9 +86,17 @@ bool copy_bytes(ByteSource& from, int to, const std::string& shown_issue,
     }
 }
 
-// Extracts one file; false after one line on `err`.
+void report_taken(const std::string& shown_target, int error, std::FILE* err) {
+    std::fprintf(
+        err, "vortlen: %s: %s\n", shown_target.c_str(),
+        error == EEXIST ? "already exists; nothing was overwritten" : errno_words(error).c_str());
+}
+
+// Extracts one file; false after one line on `err`. It is written unnamed (or under a name no
+// member has) and named only when complete, so nothing short ever stands under its name.
 bool extract_one(const IssueSource& issue, const SourceEntry& entry, int target,
-                 const std::string& shown_issue, const std::string& directory, std::FILE* err) {
+                 const std::set<std::string>& names, const std::string& shown_issue,
+                 const std::string& directory, std::FILE* err) {
     const std::string shown_name = printable_file_name(entry.name);
     const std::string shown_target = directory + "/" + shown_name;
     std::unique_ptr<ByteSource> from;
@@ -102,23 +111,23 @@ bool extract_one(const IssueSource& issue, const SourceEntry& entry, int target,
                      shown_name.c_str());
         return false;
     }
-    UniqueFd to(::openat(target, entry.name.c_str(),
-                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
-    if (!to) {
-        const bool exists = errno == EEXIST;
-        std::fprintf(
-            err, "vortlen: %s: %s\n", shown_target.c_str(),
-            exists ? "already exists; nothing was overwritten" : errno_words(errno).c_str());
+    // Said before any byte is copied; the naming checks again, for a file made meanwhile.
+    struct stat there {};
+    if (::fstatat(target, entry.name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0) {
+        report_taken(shown_target, EEXIST, err);
         return false;
     }
-    bool copied = copy_bytes(*from, to.get(), shown_issue, shown_name, shown_target, err);
-    if (::close(to.release()) != 0 && copied) {
-        std::fprintf(err, "vortlen: %s: %s\n", shown_target.c_str(), errno_words(errno).c_str());
-        copied = false;
+    PendingFile to(target, names);
+    if (to.fd() < 0) {
+        report_taken(shown_target, errno, err);
+        return false;
     }
-    // A part of a file is no copy of it: only what was copied whole stays.
-    if (!copied) ::unlinkat(target, entry.name.c_str(), 0);
-    return copied;
+    if (!copy_bytes(*from, to.fd(), shown_issue, shown_name, shown_target, err)) return false;
+    if (!to.name_as(entry.name)) {
+        report_taken(shown_target, errno, err);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -166,7 +175,9 @@ int extract_issue(const IssueSource& issue, const std::string& shown_issue,
     const UniqueFd target = open_target(directory, err);
     if (!target) return 1;
     for (const SourceEntry& entry : *entries) {
-        if (!extract_one(issue, entry, target.get(), shown_issue, directory, err)) return 1;
+        if (!extract_one(issue, entry, target.get(), names, shown_issue, directory, err)) {
+            return 1;
+        }
     }
     return 0;
 }

@@ -18,8 +18,9 @@ int list_issue(const IssueSource& issue, const std::string& shown_issue, std::FI
 // Copies every listed file of `issue` into `directory` (made if missing), bytes unchanged. It
 // never overwrites: a file that is already there stops the copy. It stops, too, at a name that
 // could leave `directory` (empty, ".", "..", one holding "/" or NUL) and at a file that cannot be
-// read; the file it was writing then is removed, the files written before it stay. One line on
-// `err` says what stopped it. Returns 0, or 1 when it stopped.
+// read; the files written before it stay. Each file is given its name only once it is complete
+// (src/app/pending_file.h): whatever stops the copy, a signal too, `directory` holds whole files
+// only. One line on `err` says what stopped it. Returns 0, or 1 when it stopped.
 int extract_issue(const IssueSource& issue, const std::string& shown_issue,
                   const std::string& directory, std::FILE* err);
 

@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
                           "ExtractWithThree", {"--extract", "a", "b", "c"}, "too many arguments"},
                       Refused{"ListAndExtract",
                               {"--list", "--extract", "a", "b"},
-                              "--list and --extract cannot be given together"},
+                              "only one of --list, --extract and --search can be given"},
                       Refused{"ValueForAFlag", {"--list=a"}, "--list takes no value"},
                       Refused{"EmptyIssue", {""}, "an empty argument names no file"},
                       Refused{"UnknownBeforeHelp", {"--bogus", "--help"}, "unknown option --bogus"},

@@ -2,10 +2,13 @@
 // that writes only new files into its directory, whole or not at all.
 #include "app/issue_commands.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "app/pending_file.h"
+#include "console/span_source.h"
 #include "source/memory_source.h"
 #include "support/test_support.h"
 
@@ -66,17 +71,13 @@ private:
     public:
         Reading(std::string_view bytes, bool damaged) : bytes_(bytes), damaged_(damaged) {}
         ssize_t read(std::uint8_t* into, std::size_t count) override {
-            if (damaged_ && position_ > 0) return -EBADMSG;
-            const std::size_t given = std::min(count, bytes_.size() - position_);
-            std::memcpy(into, bytes_.data() + position_, given);
-            position_ += given;
-            return static_cast<ssize_t>(given);
+            if (damaged_ && bytes_.position() > 0) return -EBADMSG;
+            return bytes_.read(into, count);
         }
 
     private:
-        std::string_view bytes_;
-        bool damaged_;
-        std::size_t position_ = 0;
+        SpanSource bytes_;
+        bool damaged_ = false;
     };
 
     std::vector<File> files_;
@@ -214,6 +215,72 @@ TEST(ExtractIssue, AFileThatCannotBeReadIsNotLeftHalfWritten) {
     EXPECT_EQ(run.err, "vortlen: issue12.dsk: read error: NEWS.TXT\n");
     EXPECT_EQ(temp.entries(), std::vector<std::string>{"A.TXT"});
 }
+
+// --- A file named only when complete: unnamed, or under a temporary name ---------------------
+
+class PendingFiles : public ::testing::TestWithParam<PendingFile::Kind> {
+protected:
+    void SetUp() override { directory_ = ::open(temp_.path().c_str(), O_RDONLY | O_DIRECTORY); }
+    void TearDown() override { ::close(directory_); }
+
+    const std::set<std::string> names_ = {"A.TXT", "B.TXT"};
+    TempDirectory temp_;
+    int directory_ = -1;
+};
+
+TEST_P(PendingFiles, StandUnderNoMembersNameUntilNamedAndThenUnderItAlone) {
+    {
+        PendingFile file(directory_, names_, GetParam());
+        ASSERT_GE(file.fd(), 0) << std::strerror(errno);
+        ASSERT_EQ(::write(file.fd(), "abc", 3), 3);
+        for (const std::string& entry : temp_.entries()) EXPECT_EQ(names_.count(entry), 0u);
+        ASSERT_TRUE(file.name_as("A.TXT")) << std::strerror(errno);
+    }
+    EXPECT_EQ(temp_.entries(), std::vector<std::string>{"A.TXT"});
+    EXPECT_EQ(file_text(temp_.path() / "A.TXT"), "abc");
+}
+
+TEST_P(PendingFiles, AreNeverNamedOverAFileOrALinkAndLeaveNothingBehind) {
+    temp_.write_file("B.TXT", "mine");
+    fs::create_symlink(temp_.path() / "elsewhere", temp_.path() / "C.TXT");
+    for (const char* taken : {"B.TXT", "C.TXT"}) {
+        PendingFile file(directory_, names_, GetParam());
+        ASSERT_EQ(::write(file.fd(), "theirs", 6), 6);
+        EXPECT_FALSE(file.name_as(taken));
+        EXPECT_EQ(errno, EEXIST);
+    }
+    { const PendingFile unnamed(directory_, names_, GetParam()); }
+    EXPECT_EQ(file_text(temp_.path() / "B.TXT"), "mine");
+    EXPECT_FALSE(fs::exists(temp_.path() / "elsewhere"));
+    EXPECT_EQ(temp_.entries(), (std::vector<std::string>{"B.TXT", "C.TXT"}));
+}
+
+// A signal that ends the program while the file is written leaves nothing in the directory.
+TEST_P(PendingFiles, LeaveNothingWhenASignalEndsTheProgramMidWay) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::signal(signal, SIG_DFL);  // as a program started from a terminal has it
+            PendingFile file(directory_, names_, GetParam());
+            if (file.fd() < 0 || ::write(file.fd(), "part", 4) != 4) ::_exit(2);
+            ::raise(signal);
+            ::_exit(3);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+        EXPECT_TRUE(temp_.entries().empty()) << signal;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PendingFiles,
+                         ::testing::Values(PendingFile::Kind::kAny,
+                                           PendingFile::Kind::kTemporaryName),
+                         [](const auto& kind) {
+                             return kind.param == PendingFile::Kind::kAny ? "Unnamed"
+                                                                          : "TemporaryName";
+                         });
 
 }  // namespace
 }  // namespace vortlen

@@ -9,7 +9,7 @@ build_dir=$(cd "$1" && pwd)
 source_dir=$(cd "$2" && pwd)
 vortlen="$build_dir/vortlen"
 shot="$build_dir/vortlen-shot"
-[ -x "$vortlen" ] || { echo "no vortlen in $build_dir (built without hosts)"; exit 77; }
+[ -x "$vortlen" ] || { echo "SKIP: no vortlen in $build_dir (built without hosts)"; exit 77; }
 sample="$source_dir/samples/issue"
 # No window may open: every case here ends before a screen would be shown.
 unset DISPLAY WAYLAND_DISPLAY

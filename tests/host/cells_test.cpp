@@ -258,38 +258,5 @@ TEST(ScreenText, EmptyScreenIsTwentyFiveLineFeeds) {
     EXPECT_EQ(screen_text(Bitmap{}), std::string(25, '\n'));
 }
 
-struct Utf8Case {
-    char32_t ch;
-    std::string bytes;
-};
-
-TEST(AppendUtf8, EncodesEachLengthAtItsBoundaries) {
-    const std::vector<Utf8Case> cases{
-        {U'A', "A"},
-        {U'\u007F', "\x7F"},
-        {U'\u0080', "\xC2\x80"},
-        {U'\u07FF', "\xDF\xBF"},
-        {U'\u0800', "\xE0\xA0\x80"},
-        {U'\u2554', "\xE2\x95\x94"},
-        {U'\uFFFF', "\xEF\xBF\xBF"},
-        {U'\U00010000', "\xF0\x90\x80\x80"},
-        {U'\U0001FB00', "\xF0\x9F\xAC\x80"},
-        {U'\U0010FFFF', "\xF4\x8F\xBF\xBF"},
-    };
-    for (const Utf8Case& c : cases) {
-        std::string out = "x";
-        append_utf8(out, c.ch);
-        EXPECT_EQ(out, "x" + c.bytes) << std::hex << static_cast<std::uint32_t>(c.ch);
-    }
-}
-
-TEST(AppendUtf8, NonCharactersBecomeTheReplacementCharacter) {
-    for (const char32_t ch : {char32_t{0xD800}, char32_t{0xDFFF}, char32_t{0x110000}}) {
-        std::string out;
-        append_utf8(out, ch);
-        EXPECT_EQ(out, "\xEF\xBF\xBD") << std::hex << static_cast<std::uint32_t>(ch);
-    }
-}
-
 }  // namespace
 }  // namespace vortlen

@@ -11,8 +11,9 @@
 #include "sample_screens.h"
 #include "source/directory_source.h"
 #include "source/disk/disk_image.h"
-#include "source/disk/dos_writer.h"
 #include "source/disk/image_format.h"
+#include "source/disk/write/dos_writer.h"
+#include "source/disk/write/image_writers.h"
 
 namespace vortlen::disk {
 namespace {

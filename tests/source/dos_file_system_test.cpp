@@ -12,8 +12,9 @@
 #include "disk_fixtures.h"
 #include "source/disk/disk_image.h"
 #include "source/disk/disk_source.h"
-#include "source/disk/dos_writer.h"
 #include "source/disk/image_format.h"
+#include "source/disk/write/dos_writer.h"
+#include "source/disk/write/image_writers.h"
 #include "source/source_error.h"
 
 namespace vortlen::disk {
@@ -124,6 +125,18 @@ INSTANTIATE_TEST_SUITE_P(
         // of a track and ends on the next cylinder.
         RoundTrip{
             "newdos80_two_sides", Dos::newdos80, {Density::single, 2, 70}, false, Dos::newdos80},
+        // Double density with cylinder 0 in single density, outside the numbering: the
+        // relative sectors and the lumps count from cylinder 1.
+        RoundTrip{"newdos80_single_density_cylinder0",
+                  Dos::newdos80,
+                  {Density::double_, 1, 40, true},
+                  false,
+                  Dos::newdos80},
+        RoundTrip{"newdos80_two_sides_single_density_cylinder0",
+                  Dos::newdos80,
+                  {Density::double_, 2, 40, true},
+                  true,
+                  Dos::newdos80},
         RoundTrip{"trsdos13", Dos::trsdos13, kDouble, false, Dos::trsdos13}),
     [](const ::testing::TestParamInfo<RoundTrip>& param) { return std::string(param.param.name); });
 
@@ -141,8 +154,31 @@ TEST(FileSystemWriter, MarksTheDirectoryAsEachDosDoes) {
     EXPECT_EQ(model3.find(16, 0, 3)->data_mark, kDeletedDataMark);
 }
 
+// Cylinder 0 stands apart: ten single-density sectors a side, the boot sector naming the
+// directory's lump as counted from cylinder 1, and the first relative sector on cylinder 1.
+TEST(FileSystemWriter, WritesASingleDensityCylinder0OutsideTheNumbering) {
+    const SectorMap map = write_file_system(Dos::newdos80, {Density::double_, 2, 40, true},
+                                            {{"A.TXT", patterned(3000, 4)}});
+    for (int side = 0; side < 2; ++side) {
+        ASSERT_EQ(map.track(0, side).size(), 10u);
+        for (const Sector& sector : map.track(0, side)) EXPECT_EQ(sector.density, Density::single);
+        ASSERT_EQ(map.track(1, side).size(), 18u);
+        EXPECT_EQ(map.track(1, side).front().density, Density::double_);
+    }
+    EXPECT_EQ(map.find(0, 0, 0)->data[2], 17);
+    const DiskSource source(write_file_system(Dos::newdos80, {Density::double_, 2, 40, true},
+                                              {{"A.TXT", patterned(3000, 4)}}));
+    EXPECT_EQ(source.layout().first_cylinder, 1);
+    EXPECT_EQ(source.layout().place(0).cylinder, 1);
+    EXPECT_EQ(source.layout().total_sectors(), 39 * 36);
+}
+
 TEST(FileSystemWriter, RefusesWhatTheDosCannotHold) {
     const std::vector<NamedFile> one = {{"A.TXT", {1}}};
+    EXPECT_THROW(write_file_system(Dos::newdos80, {Density::single, 1, 40, true}, one),
+                 std::invalid_argument);
+    EXPECT_THROW(write_file_system(Dos::ldos5, {Density::double_, 1, 40, true}, one),
+                 std::invalid_argument);
     EXPECT_THROW(write_file_system(Dos::trsdos23, kDouble, one), std::invalid_argument);
     EXPECT_THROW(write_file_system(Dos::trsdos13, kSingle, one), std::invalid_argument);
     for (const char* name : {"1ABC.TXT", "TOOLONGNAME.TXT", "A.LONG", "A-B.TXT", "A.", ""}) {
@@ -188,6 +224,7 @@ constexpr int kDirectoryCylinder = 17;
 constexpr int kLdosDirectory = 20;
 constexpr int kNews = 0x40;
 constexpr int kNewsExtension = 0x41;
+constexpr int kHello = 0x42;
 
 SectorMap fragmented_disk() {
     return write_file_system(
@@ -267,6 +304,24 @@ INSTANTIATE_TEST_SUITE_P(
                                             [](std::uint8_t* extension) { extension[0] = 0; });
                },
                "NEWS.TXT", "an extension entry is not in use", 4 * 5 * 256},
+        // No DOS lets two files own one granule: the later one is damaged from there on.
+        Damage{"granule_of_an_earlier_file",
+               [] {
+                   return with_entry_change(kHello, [](std::uint8_t* hello) {
+                       hello[22] = 1;  // NEWS.TXT's first granule
+                       hello[23] = 0x00;
+                   });
+               },
+               "HELLO.TXT", "its granule at cylinder 1, side 0, sector 0 is NEWS.TXT's", 0},
+        Damage{"granule_named_twice",
+               [] {
+                   return with_entry_change(kNews, [](std::uint8_t* news) {
+                       news[24] = news[22];  // the second extent made the first again
+                       news[25] = news[23];
+                   });
+               },
+               "NEWS.TXT", "its extents name the granule at cylinder 1, side 0, sector 0 twice",
+               5 * 256},
         Damage{"crc_error_in_a_needed_sector",
                [] {
                    return changed_copy(fragmented_disk(), [](int cylinder, int, Sector& sector,
@@ -333,6 +388,13 @@ INSTANTIATE_TEST_SUITE_P(
                        return !(cylinder == kDirectoryCylinder && sector.number == 2);
                    },
                    "directory sector 2 (cylinder 17, side 0, sector 2) cannot be read"},
+        // Blank, its files would be none: that is damage, not an empty disk.
+        Unreadable{"directory_cylinder_zeroed",
+                   [](int cylinder, int, Sector&, std::vector<std::uint8_t>& bytes) {
+                       if (cylinder == kDirectoryCylinder) std::fill(bytes.begin(), bytes.end(), 0);
+                       return true;
+                   },
+                   "directory cylinder 17 holds no directory"},
         Unreadable{"no_directory_at_all",
                    [](int cylinder, int, Sector&, std::vector<std::uint8_t>&) {
                        return cylinder != kDirectoryCylinder;
@@ -366,6 +428,79 @@ TEST(DiskSource, ASectorNumberedTwoHundredFiftyFiveLeavesTheOtherTracksTheirShap
         }));
     EXPECT_EQ(source.layout().sectors_per_track, 10);
     EXPECT_EQ(source.names(0), (std::vector<std::string>{"BOOT.SYS", "NEWS.TXT", "DIR.SYS"}));
+}
+
+// Many files whose entries all point at one file's granules, as a hostile image makes them:
+// the first owns them, every other is damaged, and what the files give together stays within
+// the sectors the disk has, in every image format.
+TEST(HostileDisk, FilesSharingGranulesNeverGiveMoreThanTheDiskHolds) {
+    std::vector<NamedFile> files;
+    for (int index = 0; index < 60; ++index) {
+        files.push_back(NamedFile{"F" + std::to_string(index), patterned(1280, 3)});
+    }
+    const SectorMap sound = write_file_system(Dos::newdos80, kDouble, files);
+    const DiskSource layout_source(write_file_system(Dos::newdos80, kDouble, files));
+    const DosLayout& layout = layout_source.layout();
+    const SectorPlace directory = layout.place(layout.directory_start);
+    // Every file's first extent made F0's: F0 is the first file of directory sector 2.
+    std::uint8_t first_extent[2] = {0, 0};
+    const Sector* f0 = usable_sector(sound, layout, layout.directory_start + 2);
+    ASSERT_NE(f0, nullptr);
+    first_extent[0] = f0->data[2 * 32 + 22];
+    first_extent[1] = f0->data[2 * 32 + 23];
+    const SectorMap shared = changed_copy(sound, [&](int cylinder, int side, Sector& sector,
+                                                     std::vector<std::uint8_t>& bytes) {
+        for (int index = 2; index < layout.entry_sectors + 2; ++index) {
+            const SectorPlace where = layout.place(layout.directory_start + index);
+            if (cylinder != where.cylinder || side != where.side || sector.number != where.number) {
+                continue;
+            }
+            for (int entry = 0; entry < 8; ++entry) {
+                std::uint8_t* bytes_of_entry = bytes.data() + entry * 32;
+                if ((bytes_of_entry[0] & 0x10) == 0 || bytes_of_entry[5] != 'F') continue;
+                bytes_of_entry[22] = first_extent[0];
+                bytes_of_entry[23] = first_extent[1];
+            }
+        }
+        return true;
+    });
+    ASSERT_EQ(directory.side, 0);
+    for (const auto& [format, image] :
+         std::vector<std::pair<const char*, std::vector<std::uint8_t>>>{
+             {"JV3", write_jv3(shared)}, {"DMK", write_dmk(shared)}}) {
+        SCOPED_TRACE(format);
+        const auto source = open_disk_image(image);
+        std::size_t readable = 0;
+        int damaged = 0;
+        for (const SourceEntry& entry : source->list()) {
+            readable += read_whole(*source->open(entry.name, 0)).bytes.size();
+            if (entry.problem.empty()) continue;
+            ++damaged;
+            EXPECT_EQ(entry.problem.find("its granule at"), 0u) << entry.problem;
+            EXPECT_NE(entry.problem.find("is F0's"), std::string::npos) << entry.problem;
+        }
+        EXPECT_EQ(damaged, 59);
+        EXPECT_LE(readable, image.size());
+    }
+}
+
+// A sector numbered 255 on every track makes no track count 256 sectors: the disk keeps the
+// shape of the sectors that are there.
+TEST(HostileDisk, ASectorNumbered255OnEveryTrackLeavesTheTracksTheirLength) {
+    const SectorMap sound = write_file_system(Dos::trsdos23, {Density::single, 1, 35},
+                                              {{"NEWS.TXT", patterned(600, 1)}});
+    SectorMap padded =
+        changed_copy(sound, [](int, int, Sector&, std::vector<std::uint8_t>&) { return true; });
+    const std::span<const std::uint8_t> extra = padded.keep(std::vector<std::uint8_t>(256, 0));
+    for (int cylinder = 0; cylinder < 35; ++cylinder) {
+        padded.add(cylinder, 0,
+                   Sector{static_cast<std::uint8_t>(cylinder), 0, 255, Density::single,
+                          kNormalDataMark, false, extra});
+    }
+    const DiskSource source(std::move(padded));
+    EXPECT_EQ(source.layout().sectors_per_track, 10);
+    EXPECT_EQ(source.layout().total_sectors(), 350);
+    EXPECT_EQ(read_whole(*source.open("NEWS.TXT", 0)).bytes, patterned(600, 1));
 }
 
 TEST(DiskSource, NamesThatCouldLeaveAFolderAreListedWithAProblem) {

@@ -8,6 +8,7 @@
 
 #include "console/cp437.h"
 #include "console/font.h"
+#include "console/utf8.h"
 #include "host/cells/ascii_stand_in.h"
 
 namespace vortlen {
@@ -229,26 +230,6 @@ std::string screen_text(const Bitmap& screen) {
         text.push_back('\n');
     }
     return text;
-}
-
-void append_utf8(std::string& out, char32_t ch) {
-    const bool valid = ch <= 0x10FFFF && (ch < 0xD800 || ch > 0xDFFF);
-    const std::uint32_t cp = valid ? static_cast<std::uint32_t>(ch) : 0xFFFDu;
-    const auto byte = [](std::uint32_t value) { return static_cast<char>(value); };
-    if (cp < 0x80) {
-        out.push_back(byte(cp));
-    } else if (cp < 0x800) {
-        const char bytes[] = {byte(0xC0 | cp >> 6), byte(0x80 | (cp & 0x3F))};
-        out.append(bytes, sizeof bytes);
-    } else if (cp < 0x10000) {
-        const char bytes[] = {byte(0xE0 | cp >> 12), byte(0x80 | (cp >> 6 & 0x3F)),
-                              byte(0x80 | (cp & 0x3F))};
-        out.append(bytes, sizeof bytes);
-    } else {
-        const char bytes[] = {byte(0xF0 | cp >> 18), byte(0x80 | (cp >> 12 & 0x3F)),
-                              byte(0x80 | (cp >> 6 & 0x3F)), byte(0x80 | (cp & 0x3F))};
-        out.append(bytes, sizeof bytes);
-    }
 }
 
 }  // namespace vortlen

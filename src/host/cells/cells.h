@@ -30,7 +30,4 @@ CellChar recognise_cell(CellBits bits, BlockStyle style);
 // The 25 text rows as UTF-8, one character per cell, trailing blanks removed, each row ended by LF.
 std::string screen_text(const Bitmap& screen);
 
-// Appends the UTF-8 form of `ch` to `out`.
-void append_utf8(std::string& out, char32_t ch);
-
 }  // namespace vortlen

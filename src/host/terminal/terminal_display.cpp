@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/utf8.h"
 #include "host/cells/ascii_stand_in.h"
 #include "host/terminal/size_request.h"
 #include "host/terminal/terminal_output.h"

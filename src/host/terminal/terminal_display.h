@@ -1,8 +1,8 @@
 // The terminal's picture of the screen model, in one of two ways.
 //   - Cells: one character for each cell, white on black, row for row from the top left corner;
-//     only the changed cells are sent (host/terminal/cell_changes.h), in one write. A terminal of 24 rows shows rows 1 to 24 of the model (the text
-//     window); one of 25 rows or more shows row 25 too, where a picture's last eight pixel rows
-//     lie.
+//     only the changed cells are sent (host/terminal/cell_changes.h), in one write. A terminal of
+//     24 rows shows rows 1 to 24 of the model (the text window); one of 25 rows or more shows row
+//     25 too, where a picture's last eight pixel rows lie.
 //   - Pixels, where the terminal has kitty graphics or sixel: the whole bitmap as an image at a
 //     crisp scale, centred; only the part that changed is sent again. Curses still owns the
 //     terminal's modes and draws the request for a larger terminal.
@@ -57,8 +57,6 @@ public:
     // Sends what changed since the last call. While the terminal is too small, the request for a
     // larger one stays on it instead.
     void show(const Bitmap& screen);
-
-    bool shows_pixels() const { return pixels_; }
 
     // The bytes that came with the terminal's replies but belong to none: keys typed meanwhile.
     std::string take_early_input() { return std::move(early_input_); }

@@ -12,7 +12,7 @@
 #include "host/terminal/bell_pacer.h"
 #include "host/terminal/job_stop.h"
 #include "host/terminal/key_decoder.h"
-#include "host/terminal/signal_pipe.h"
+#include "host/terminal/pending_signals.h"
 #include "host/terminal/terminal_display.h"
 
 namespace vortlen {
@@ -62,7 +62,7 @@ private:
 
     // First: the signal handlers must be in place before curses looks for handlers of its own,
     // and the suspend character is read before curses changes the terminal's settings.
-    SignalPipe signals_;
+    SignalPipe signals_{SIGWINCH, SIGCONT, SIGINT, SIGTERM, SIGHUP};
     JobStop job_stop_;
     TerminalDisplay display_;
     KeyDecoder decoder_;

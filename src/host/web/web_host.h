@@ -17,7 +17,7 @@
 
 #include "console/bitmap.h"
 #include "console/host.h"
-#include "host/window/poll_cadence.h"
+#include "host/common/poll_cadence.h"
 
 namespace vortlen {
 

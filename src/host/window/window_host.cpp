@@ -231,7 +231,8 @@ void WindowHost::hold_report(const Bitmap& screen) {
 
 void WindowHost::wait_for_events(const Bitmap& screen, int timeout_ms) {
     SDL_Event event{};
-    const int got = timeout_ms < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeout_ms);
+    const int got =
+        timeout_ms < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeout_ms);
     if (got != 0) {
         handle(event);
         handle_pending_events();

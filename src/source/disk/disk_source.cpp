@@ -49,6 +49,15 @@ private:
     std::uint64_t position_ = 0;
 };
 
+std::vector<FileSectors> claimed_sectors(const SectorMap& map, const DosLayout& layout,
+                                         const std::vector<DirectoryFile>& files) {
+    std::vector<FileSectors> sectors;
+    sectors.reserve(files.size());
+    for (const DirectoryFile& file : files) sectors.push_back(file_extents(map, layout, file));
+    claim_granules(layout, files, sectors);
+    return sectors;
+}
+
 // A name that could lead a file written under it out of the folder it is written into.
 bool is_no_file_name(const std::string& name) {
     return name.empty() || name == "." || name == ".." ||
@@ -60,7 +69,8 @@ bool is_no_file_name(const std::string& name) {
 DiskSource::DiskSource(SectorMap map)
     : map_(std::make_shared<const SectorMap>(std::move(map))),
       layout_(detect_layout(*map_)),
-      files_(read_directory(*map_, layout_)) {}
+      files_(read_directory(*map_, layout_)),
+      sectors_(claimed_sectors(*map_, layout_, files_)) {}
 
 std::vector<std::string> DiskSource::names(int) const {
     std::vector<std::string> names;
@@ -73,7 +83,7 @@ std::unique_ptr<ByteSource> DiskSource::open(const std::string& name, int) const
     const auto file = std::find_if(files_.begin(), files_.end(),
                                    [&](const DirectoryFile& each) { return each.name == name; });
     if (file == files_.end()) return nullptr;
-    const FileSectors found = file_sectors(*map_, layout_, *file);
+    const FileSectors& found = sectors_[static_cast<std::size_t>(file - files_.begin())];
     std::vector<const Sector*> sectors;
     sectors.reserve(found.sectors.size());
     for (const int relative : found.sectors) {
@@ -86,11 +96,15 @@ std::vector<SourceEntry> DiskSource::list() const {
     std::vector<SourceEntry> entries;
     entries.reserve(files_.size());
     std::set<std::string> seen;
-    for (const DirectoryFile& file : files_) {
+    for (std::size_t index = 0; index < files_.size(); ++index) {
+        const DirectoryFile& file = files_[index];
+        const FileSectors& found = sectors_[index];
         // Opening a name opens the first file of that name: a later one cannot be read by it.
         const bool named_before = !seen.insert(file.name).second;
         std::string problem = named_before ? "an earlier file has the same name"
-                                           : file_sectors(*map_, layout_, file).problem;
+                              : !found.problem.empty()
+                                  ? found.problem
+                                  : unusable_sector_problem(*map_, layout_, found.sectors);
         if (problem.empty() && is_no_file_name(file.name)) problem = "its name is no file name";
         entries.push_back(SourceEntry{file.name, file.size, std::move(problem)});
     }

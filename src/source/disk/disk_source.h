@@ -1,7 +1,7 @@
 // The files of a TRS-80 disk's file system as an issue source: named NAME.EXT as the directory
 // spells them, listed in the directory's order, read from their sectors. A sector that is
-// missing or fails its CRC makes the read that needs it fail with -EBADMSG (read error 72),
-// never gives garbage.
+// missing or fails its CRC, or that another file owns, makes the read that needs it fail with
+// -EBADMSG (read error 72), never gives garbage.
 #pragma once
 
 #include <memory>
@@ -30,6 +30,7 @@ private:
     std::shared_ptr<const SectorMap> map_;
     DosLayout layout_;
     std::vector<DirectoryFile> files_;
+    std::vector<FileSectors> sectors_;  // each file's, its granules claimed (claim_granules)
 };
 
 }  // namespace vortlen::disk

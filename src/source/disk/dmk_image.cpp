@@ -12,32 +12,25 @@
 //
 // From the ID field on, a sector is read as the controller reads it: the ID field (FEh, cylinder,
 // side, sector, size code, CRC), then the first data mark (F8h to FBh; after A1h in double
-// density) within the bytes the controller waits for one, then the data and its CRC.
+// density) within the bytes the controller waits for one, then the data and its CRC. A sector
+// whose ID field fails its CRC is passed over, as the controller passes it over: it is not in
+// the map, and a good copy later on the track is the one found.
 #include <algorithm>
 #include <memory>
-#include <stdexcept>
 #include <string>
 
 #include "source/disk/crc16.h"
 #include "source/disk/image_format.h"
+#include "source/disk/image_layouts.h"
 #include "source/disk/image_loaders.h"
 #include "source/source_error.h"
 
 namespace vortlen::disk {
 namespace {
 
-constexpr std::size_t kHeaderBytes = 16;
-constexpr std::size_t kTableBytes = 128;
-constexpr int kPointers = 64;
-constexpr std::size_t kMaxTrackLength = 0x4000;  // what a pointer's 14 bits address
-constexpr std::uint8_t kOneSide = 0x10;
-constexpr std::uint8_t kSingleDensityOnce = 0x40;
-constexpr std::uint8_t kEveryDensityOnce = 0x80;
+using namespace dmk;
+
 constexpr std::uint32_t kRealDrive = 0x12345678;
-constexpr std::uint16_t kDoubleDensityPointer = 0x8000;
-constexpr std::uint16_t kOffsetBits = 0x3FFF;
-constexpr std::uint8_t kIdMark = 0xFE;
-constexpr std::uint8_t kSync = 0xA1;
 constexpr std::size_t kIdFieldBytes = 7;
 // After the ID field's CRC the controller waits this many bytes for the data mark.
 constexpr std::size_t kMarkWindowSingle = 30;
@@ -50,8 +43,6 @@ std::uint32_t little_endian(std::span<const std::uint8_t> bytes, std::size_t at,
     }
     return value;
 }
-
-bool is_data_mark(std::uint8_t byte) { return byte >= 0xF8 && byte <= 0xFB; }
 
 struct Geometry {
     int tracks = 0;
@@ -148,8 +139,8 @@ std::size_t mark_of(std::uint32_t fields) { return fields >> 16; }
 
 bool is_double_density(std::uint16_t pointer) { return (pointer & kDoubleDensityPointer) != 0; }
 
-// The ID field's sector at `pointer`, with its data mark and its data; its CRCs are checked when
-// it is first handed out (fields_crc_error).
+// The ID field's sector at `pointer`, with its data mark and its data; its data CRC is checked
+// when it is first handed out (data_crc_error).
 bool read_sector(const FieldBytes& field, std::uint16_t pointer, std::vector<std::uint8_t>& decoded,
                  Located& found) {
     if (!field.has(kIdFieldBytes) || field[0] != kIdMark) return false;
@@ -178,16 +169,23 @@ bool read_sector(const FieldBytes& field, std::uint16_t pointer, std::vector<std
     return true;
 }
 
-// The CRCs of a sector read_sector() found: of its ID field, and of its data mark and data (in
-// `data`, the doubling removed).
-bool fields_crc_error(const FieldBytes& field, std::uint32_t fields,
-                      std::span<const std::uint8_t> data) {
+std::uint16_t crc_preset(std::uint16_t pointer) {
+    return is_double_density(pointer) ? kCrcAfterSync : kCrcPreset;
+}
+
+// Whether the ID field at `pointer` passes its CRC. A controller looking for a sector passes over
+// an ID field that fails it, and finds a good copy later on the track.
+bool id_crc_good(const FieldBytes& field, std::uint16_t pointer) {
+    return field.crc(crc_preset(pointer), 0, 5) == field.crc_field(5);
+}
+
+// The CRC of the data mark and data of a sector read_sector() found (in `data`, the doubling
+// removed).
+bool data_crc_error(const FieldBytes& field, std::uint32_t fields,
+                    std::span<const std::uint8_t> data) {
     const std::size_t mark = mark_of(fields);
-    const std::uint16_t preset = is_double_density(pointer_of(fields)) ? kCrcAfterSync : kCrcPreset;
-    const bool id_good = field.crc(preset, 0, 5) == field.crc_field(5);
-    const bool data_good =
-        crc16(crc16(preset, field[mark]), data) == field.crc_field(mark + data.size() + 1);
-    return !id_good || !data_good;
+    const std::uint16_t preset = crc_preset(pointer_of(fields));
+    return crc16(crc16(preset, field[mark]), data) != field.crc_field(mark + data.size() + 1);
 }
 
 // The ID pointers of a track, up to the first zero one.
@@ -226,7 +224,8 @@ public:
         std::vector<Located> found_sectors;
         for_each_pointer(bytes, [&](std::uint16_t pointer) {
             Located found;
-            if (read_sector(field(bytes, pointer), pointer, decoded, found)) {
+            const FieldBytes fields = field(bytes, pointer);
+            if (read_sector(fields, pointer, decoded, found) && id_crc_good(fields, pointer)) {
                 found_sectors.push_back(found);
             }
         });
@@ -241,8 +240,8 @@ public:
 
     bool crc_error(int cylinder, int side, const Sector& sector,
                    std::uint32_t fields) const override {
-        return fields_crc_error(field(track(cylinder, side), pointer_of(fields)), fields,
-                                sector.data);
+        return data_crc_error(field(track(cylinder, side), pointer_of(fields)), fields,
+                              sector.data);
     }
 
 private:
@@ -302,117 +301,6 @@ void load_dmk(SectorMap& map, std::span<const std::uint8_t> image) {
     }
     map.read_on_demand(std::make_unique<DmkTracks>(image, geometry), geometry.tracks,
                        geometry.sides);
-}
-
-namespace {
-
-constexpr std::size_t kDefaultSingleOnce = 0x0CC0;  // a 5.25-inch single-density track
-constexpr std::size_t kDefaultLength = 0x1900;      // a double-density (or doubled) one
-
-// One track being written: its bytes, single-density ones stored twice unless `once`.
-class TrackWriter {
-public:
-    explicit TrackWriter(bool single_density_once) : once_(single_density_once) {
-        bytes_.resize(kTableBytes, 0);
-    }
-
-    void sector(const Sector& sector) {
-        const bool dd = sector.density == Density::double_;
-        const std::uint16_t preset = dd ? kCrcAfterSync : kCrcPreset;
-        put(dd, 0x00, dd ? 12 : 6);
-        if (dd) put(dd, kSync, 3);
-        if (pointers_ == kPointers) throw std::invalid_argument("DMK holds 64 sectors a track");
-        const std::size_t at = bytes_.size();
-        const auto pointer = static_cast<std::uint16_t>(at | (dd ? kDoubleDensityPointer : 0));
-        bytes_[static_cast<std::size_t>(pointers_) * 2] = static_cast<std::uint8_t>(pointer);
-        bytes_[static_cast<std::size_t>(pointers_) * 2 + 1] =
-            static_cast<std::uint8_t>(pointer >> 8);
-        ++pointers_;
-        const std::uint8_t id[] = {kIdMark, sector.id_cylinder, sector.id_side, sector.number,
-                                   static_cast<std::uint8_t>(size_code_of(sector.data.size()))};
-        field(dd, id, crc16(preset, id));
-        put(dd, dd ? 0x4E : 0xFF, dd ? 22 : 11);
-        put(dd, 0x00, dd ? 12 : 6);
-        if (dd) put(dd, kSync, 3);
-        std::uint16_t crc = crc16(crc16(preset, sector.data_mark), sector.data);
-        if (sector.crc_error) crc = static_cast<std::uint16_t>(~crc);
-        put(dd, sector.data_mark, 1);
-        field(dd, sector.data, crc);
-        put(dd, dd ? 0x4E : 0xFF, dd ? 24 : 16);
-    }
-
-    std::size_t size() const { return bytes_.size(); }
-
-    // The track padded with gap bytes to `length`.
-    void append_to(std::vector<std::uint8_t>& image, std::size_t length) const {
-        image.insert(image.end(), bytes_.begin(), bytes_.end());
-        image.resize(image.size() + length - bytes_.size(), 0x4E);
-    }
-
-private:
-    void put(bool dd, std::uint8_t byte, std::size_t count) {
-        bytes_.insert(bytes_.end(), dd || once_ ? count : count * 2, byte);
-    }
-    void field(bool dd, std::span<const std::uint8_t> bytes, std::uint16_t crc) {
-        for (const std::uint8_t byte : bytes) put(dd, byte, 1);
-        put(dd, static_cast<std::uint8_t>(crc >> 8), 1);
-        put(dd, static_cast<std::uint8_t>(crc), 1);
-    }
-
-    bool once_;
-    int pointers_ = 0;
-    std::vector<std::uint8_t> bytes_;
-};
-
-void check_writable(const Sector& sector) {
-    if (size_code_of(sector.data.size()) < 0) {
-        throw std::invalid_argument("DMK sectors hold 128, 256, 512 or 1024 bytes");
-    }
-    if (!is_data_mark(sector.data_mark)) {
-        throw std::invalid_argument("DMK data marks are F8h to FBh");
-    }
-}
-
-}  // namespace
-
-std::vector<std::uint8_t> write_dmk(const SectorMap& map, const DmkOptions& options) {
-    std::vector<TrackWriter> tracks;
-    bool any_double = false;
-    std::size_t longest = 0;
-    for (int cylinder = 0; cylinder < map.cylinders(); ++cylinder) {
-        for (int side = 0; side < map.sides(); ++side) {
-            TrackWriter& track = tracks.emplace_back(options.single_density_once);
-            for (const Sector& sector : map.track(cylinder, side)) {
-                check_writable(sector);
-                track.sector(sector);
-                any_double = any_double || sector.density == Density::double_;
-            }
-            longest = std::max(longest, track.size());
-        }
-    }
-    std::size_t length = static_cast<std::size_t>(options.track_length);
-    if (options.track_length <= 0) {
-        length = std::max(
-            options.single_density_once && !any_double ? kDefaultSingleOnce : kDefaultLength,
-            longest);
-    }
-    if (length > kMaxTrackLength)
-        throw std::invalid_argument("DMK tracks hold 16,384 bytes at most");
-    if (longest > length) {
-        throw std::invalid_argument("a DMK track of " + std::to_string(length) +
-                                    " bytes cannot hold sectors that need " +
-                                    std::to_string(longest));
-    }
-    std::vector<std::uint8_t> image(kHeaderBytes, 0);
-    image[0] = options.write_protected ? 0xFF : 0x00;
-    image[1] = static_cast<std::uint8_t>(map.cylinders());
-    image[2] = static_cast<std::uint8_t>(length);
-    image[3] = static_cast<std::uint8_t>(length >> 8);
-    image[4] = static_cast<std::uint8_t>((map.sides() == 1 ? kOneSide : 0) |
-                                         (options.single_density_once ? kSingleDensityOnce : 0));
-    image.reserve(kHeaderBytes + tracks.size() * length);
-    for (const TrackWriter& track : tracks) track.append_to(image, length);
-    return image;
 }
 
 }  // namespace vortlen::disk

@@ -1,5 +1,6 @@
 #include "source/disk/dos_directory.h"
 
+#include <algorithm>
 #include <bitset>
 #include <span>
 
@@ -190,24 +191,55 @@ std::vector<DirectoryFile> read_directory(const SectorMap& map, const DosLayout&
     return files;
 }
 
-FileSectors file_sectors(const SectorMap& map, const DosLayout& layout, const DirectoryFile& file) {
+FileSectors file_extents(const SectorMap& map, const DosLayout& layout, const DirectoryFile& file) {
     const Sector* sector = entry_sector(map, layout, file.entry_sector);
     if (sector == nullptr) return FileSectors{{}, "its directory entry cannot be read"};
-    FileSectors result =
-        ExtentWalk(map, layout, file.size)
-            .run(entry_at(*sector, layout, file.entry), file.entry << 5 | file.entry_sector);
-    if (!result.problem.empty()) return result;
-    for (const int relative : result.sectors) {
+    return ExtentWalk(map, layout, file.size)
+        .run(entry_at(*sector, layout, file.entry), file.entry << 5 | file.entry_sector);
+}
+
+std::string unusable_sector_problem(const SectorMap& map, const DosLayout& layout,
+                                    const std::vector<int>& sectors) {
+    for (const int relative : sectors) {
         if (usable_sector(map, layout, relative) != nullptr) continue;
         const SectorPlace where = layout.place(relative);
         const Sector* found = map.find(where.cylinder, where.side, where.number);
-        result.problem =
-            place_words(layout, relative) + (found == nullptr   ? " is missing"
-                                             : found->crc_error ? " has a CRC error"
-                                                                : " is not 256 bytes long");
-        break;
+        return place_words(layout, relative) + (found == nullptr   ? " is missing"
+                                                : found->crc_error ? " has a CRC error"
+                                                                   : " is not 256 bytes long");
     }
-    return result;
+    return {};
+}
+
+void claim_granules(const DosLayout& layout, const std::vector<DirectoryFile>& files,
+                    std::vector<FileSectors>& sectors) {
+    const int per_granule = layout.sectors_per_granule;
+    const auto total = static_cast<std::size_t>(std::max(layout.total_sectors(), 0));
+    std::vector<int> granule_owner(total / static_cast<std::size_t>(per_granule) + 1, -1);
+    std::vector<int> sector_owner(total, -1);
+    for (std::size_t file = 0; file < files.size() && file < sectors.size(); ++file) {
+        std::vector<int>& own = sectors[file].sectors;
+        const int self = static_cast<int>(file);
+        for (std::size_t index = 0; index < own.size(); ++index) {
+            const int relative = own[index];
+            int& owner = granule_owner[static_cast<std::size_t>(relative / per_granule)];
+            std::string problem;
+            if (owner >= 0 && owner != self) {
+                problem = "its granule at " + place_words(layout, relative) + " is " +
+                          files[static_cast<std::size_t>(owner)].name + "'s";
+            } else if (sector_owner[static_cast<std::size_t>(relative)] == self) {
+                problem =
+                    "its extents name the granule at " + place_words(layout, relative) + " twice";
+            }
+            if (!problem.empty()) {
+                own.resize(index);
+                sectors[file].problem = std::move(problem);
+                break;
+            }
+            owner = self;
+            sector_owner[static_cast<std::size_t>(relative)] = self;
+        }
+    }
 }
 
 }  // namespace vortlen::disk

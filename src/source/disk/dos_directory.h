@@ -30,8 +30,21 @@ struct FileSectors {
     std::string problem;
 };
 
-// Follows the file's extents and extension entries, checking every step against the disk.
-FileSectors file_sectors(const SectorMap& map, const DosLayout& layout, const DirectoryFile& file);
+// Follows the file's extents and extension entries, checking every step against the disk's
+// shape; the sectors themselves are not looked at.
+FileSectors file_extents(const SectorMap& map, const DosLayout& layout, const DirectoryFile& file);
+
+// Why the first of `sectors` that the DOS cannot use (missing, failing its CRC, not 256 bytes)
+// cannot be, in a few plain words; empty when every one can be.
+std::string unusable_sector_problem(const SectorMap& map, const DosLayout& layout,
+                                    const std::vector<int>& sectors);
+
+// Gives each of `files`, in directory order, the granules of its `sectors` (from file_extents,
+// one for each file), as no DOS lets two files own one granule. A file that reaches a granule an
+// earlier file owns, or names a sector it named before, keeps only its sectors before that one,
+// and its problem says why: so the files together never hold more than the disk's sectors.
+void claim_granules(const DosLayout& layout, const std::vector<DirectoryFile>& files,
+                    std::vector<FileSectors>& sectors);
 
 // The directory's hash of an eleven-byte NAME and EXT, blank-filled: what its HIT slot holds.
 std::uint8_t name_hash(const std::uint8_t* name_and_extension);

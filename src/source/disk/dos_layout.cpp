@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cstring>
 #include <string>
 
@@ -21,26 +22,37 @@ constexpr int kMaxSectorsPerTrack = 64;
 constexpr int kGatVersion = 0xCB;  // 5x for LDOS 5, 6x for TRSDOS 6 / LS-DOS 6
 constexpr int kGatConfig = 0xCD;   // bit 5: two sides; bits 0-2: granules per track, less one
 
-// The highest sector number on a track, plus one: what a DOS that numbers from 0 counts as the
-// track's sectors, even when one of them is missing. 0 for a track not there.
+// The sectors a track holds as a DOS that numbers them from 0 counts them: how many of the
+// numbers 0, 1, 2 ... are there before the first that is not. Not the highest number: one sector
+// numbered 255 would make the track hold 256, and the disk many times the sectors it has. 0 for a
+// track not there.
 int track_length(const SectorMap& map, int cylinder, int side) {
+    std::bitset<257> numbers;
+    for (const Sector& sector : map.track(cylinder, side)) numbers.set(sector.number);
     int length = 0;
-    for (const Sector& sector : map.track(cylinder, side)) {
-        length = std::max(length, sector.number + 1);
-    }
+    while (numbers.test(static_cast<std::size_t>(length))) ++length;
     return length;
 }
 
 // The track length most tracks of side 0 have, cylinder 0 left out where there are others: it
 // may be in another density (a Model I boot track in single density on a double-density disk).
+// A track with a sector missing leaves the others their length.
 int typical_track_length(const SectorMap& map) {
-    std::array<int, 257> counts{};  // lengths 0 to 256: sector numbers run to 255
+    std::array<int, 257> counts{};  // lengths 0 to 256
     const int first = map.cylinders() > 1 ? 1 : 0;
     for (int cylinder = first; cylinder < map.cylinders(); ++cylinder) {
         ++counts[static_cast<std::size_t>(track_length(map, cylinder, 0))];
     }
     counts[0] = 0;
     return static_cast<int>(std::max_element(counts.begin(), counts.end()) - counts.begin());
+}
+
+// Whether cylinder 0 is in another density than cylinder 1: a single-density boot cylinder on a
+// double-density disk.
+bool cylinder0_in_other_density(const SectorMap& map) {
+    const std::span<const Sector> boot = map.track(0, 0);
+    const std::span<const Sector> next = map.track(1, 0);
+    return !boot.empty() && !next.empty() && boot.front().density != next.front().density;
 }
 
 std::string cylinder_words(int cylinder) {
@@ -67,14 +79,14 @@ DosLayout trsdos13_layout(const SectorMap& map) {
 }
 
 // LDOS 5 and TRSDOS 6 say in the GAT how many granules a track has and whether the disk has two
-// sides; the directory track says how many sectors a track has.
+// sides; the tracks say how many sectors they have.
 DosLayout ldos_layout(const SectorMap& map, int directory_cylinder, const Sector& gat) {
     const std::uint8_t config = gat.data[kGatConfig];
     DosLayout layout;
     layout.dos = (gat.data[kGatVersion] >> 4) == 5 ? Dos::ldos5 : Dos::trsdos6;
     layout.cylinders = map.cylinders();
     layout.sides = (config & 0x20) != 0 ? 2 : 1;
-    layout.sectors_per_track = track_length(map, directory_cylinder, 0);
+    layout.sectors_per_track = typical_track_length(map);
     const int granules_per_track = (config & 0x07) + 1;
     if (layout.sectors_per_track > kMaxSectorsPerTrack ||
         layout.sectors_per_track % granules_per_track != 0) {
@@ -96,10 +108,12 @@ bool is_ldos_gat(const Sector* gat) {
 
 // TRSDOS 2.3 and NEWDOS/80 count extents in lumps of granules of five sectors (on TRSDOS 2.3 a
 // lump is a track of two granules); the boot sector gives the directory's first lump.
-DosLayout lump_layout(const SectorMap& map, int directory_lump, int granules_per_lump) {
+DosLayout lump_layout(const SectorMap& map, int directory_lump, int granules_per_lump,
+                      int first_cylinder) {
     DosLayout layout;
     layout.dos = Dos::newdos80;
     layout.cylinders = map.cylinders();
+    layout.first_cylinder = first_cylinder;
     layout.sides = std::max(map.sides(), 1);
     layout.sectors_per_track = typical_track_length(map);
     layout.sectors_per_granule = kNewdosSectorsPerGranule;
@@ -125,27 +139,43 @@ int dir_sys_sectors(const SectorMap& map, const DosLayout& layout) {
     return ((sector->data[23] & 0x1F) + 1) * layout.sectors_per_granule;
 }
 
+// The granules a lump are found by the DIR/SYS entry that points back at its own lump. A
+// double-density NEWDOS/80 disk whose cylinder 0 is in single density numbers its sectors either
+// across the whole disk or from cylinder 1 on: both are tried.
 DosLayout detect_lump_layout(const SectorMap& map, int directory_lump) {
-    for (int granules_per_lump = 2; granules_per_lump <= 8; ++granules_per_lump) {
-        DosLayout layout = lump_layout(map, directory_lump, granules_per_lump);
-        if (layout.sectors_per_track == 0 || !holds_dir_sys(map, layout, directory_lump)) continue;
-        layout.entry_sectors = std::clamp(dir_sys_sectors(map, layout) - 2, 1, kMaxEntrySectors);
-        // A single-density, single-sided disk of ten-sector tracks and two granules to a lump
-        // is laid out exactly as TRSDOS 2.3 lays out its disks: the two read alike.
-        if (layout.sides == 1 && layout.sectors_per_track == 10 && granules_per_lump == 2) {
-            layout.dos = Dos::trsdos23;
+    const int last_first_cylinder = cylinder0_in_other_density(map) ? 1 : 0;
+    for (int first_cylinder = 0; first_cylinder <= last_first_cylinder; ++first_cylinder) {
+        for (int granules_per_lump = 2; granules_per_lump <= 8; ++granules_per_lump) {
+            DosLayout layout = lump_layout(map, directory_lump, granules_per_lump, first_cylinder);
+            if (layout.sectors_per_track == 0 || !holds_dir_sys(map, layout, directory_lump)) {
+                continue;
+            }
+            layout.entry_sectors =
+                std::clamp(dir_sys_sectors(map, layout) - 2, 1, kMaxEntrySectors);
+            // A single-density, single-sided disk of ten-sector tracks and two granules to a
+            // lump is laid out exactly as TRSDOS 2.3 lays out its disks: the two read alike.
+            if (layout.sides == 1 && layout.sectors_per_track == 10 && granules_per_lump == 2 &&
+                first_cylinder == 0) {
+                layout.dos = Dos::trsdos23;
+            }
+            return layout;
         }
-        return layout;
     }
     // A disk without a DIR/SYS entry in its place: TRSDOS 2.3's fixed shape, if it has that.
-    DosLayout layout = lump_layout(map, directory_lump, 2);
+    DosLayout layout = lump_layout(map, directory_lump, 2, 0);
     if (directory_lump >= map.cylinders()) {
         throw SourceError(cylinder_words(directory_lump) + " is not on the disk");
     }
-    if (layout.sides != 1 || layout.sectors_per_track != 10 ||
-        usable_sector(map, layout, layout.directory_start) == nullptr) {
+    const Sector* gat = usable_sector(map, layout, layout.directory_start);
+    if (layout.sides != 1 || layout.sectors_per_track != 10 || gat == nullptr) {
         throw SourceError("no TRSDOS, LDOS or NEWDOS/80 directory at " +
                           cylinder_words(directory_lump));
+    }
+    // Every directory's allocation table marks the directory's own granules in use: one that
+    // does not (a blank or zeroed cylinder) holds no directory, however empty it looks.
+    if ((gat->data[static_cast<std::size_t>(directory_lump)] & 0x03) != 0x03) {
+        throw SourceError(cylinder_words(directory_lump) +
+                          " holds no directory: its allocation table does not mark it in use");
     }
     layout.dos = Dos::trsdos23;
     return layout;
@@ -172,7 +202,7 @@ const char* dos_name(Dos dos) {
 SectorPlace DosLayout::place(int relative_sector) const {
     const int per_cylinder = sectors_per_cylinder();
     const int within = relative_sector % per_cylinder;
-    return SectorPlace{relative_sector / per_cylinder, within / sectors_per_track,
+    return SectorPlace{first_cylinder + relative_sector / per_cylinder, within / sectors_per_track,
                        first_sector + within % sectors_per_track};
 }
 

@@ -2,10 +2,12 @@
 // file sizes: one table row per DOS, filled in by looking at the disk.
 //
 // Every DOS read here shares one scheme. Sectors are counted as relative sectors across the disk
-// (cylinder by cylinder, side 0 then side 1 of each). The directory is a run of relative sectors:
-// the granule allocation table (GAT), the hash index table (HIT), then the sectors of directory
-// entries. An entry names a file and lists its extents: runs of granules, each given as a unit
-// (a cylinder, or a NEWDOS/80 lump), the first granule in that unit and the number of granules.
+// (cylinder by cylinder, side 0 then side 1 of each), from cylinder 0 or, on a NEWDOS/80 disk
+// whose cylinder 0 is in the other density, from cylinder 1. The directory is a run of relative
+// sectors: the granule allocation table (GAT), the hash index table (HIT), then the sectors of
+// directory entries. An entry names a file and lists its extents: runs of granules, each given as a
+// unit (a cylinder, or a NEWDOS/80 lump), the first granule in that unit and the number of
+// granules.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +41,9 @@ struct SectorPlace {
 struct DosLayout {
     Dos dos = Dos::trsdos23;
     int cylinders = 0;  // cylinders of the disk as the image holds them
+    // The cylinder of relative sector 0: 1 where cylinder 0, in single density on a disk of
+    // double density, is left out of the numbering (NEWDOS/80), else 0.
+    int first_cylinder = 0;
     int sides = 1;
     int sectors_per_track = 0;  // on each side, as the DOS counts them
     int first_sector = 0;       // the number of a track's first sector: 0, or 1 on TRSDOS 1.3
@@ -56,7 +61,7 @@ struct DosLayout {
 
     int sectors_per_cylinder() const { return sectors_per_track * sides; }
     int sectors_per_unit() const { return granules_per_unit * sectors_per_granule; }
-    int total_sectors() const { return cylinders * sectors_per_cylinder(); }
+    int total_sectors() const { return (cylinders - first_cylinder) * sectors_per_cylinder(); }
     int entries_per_sector() const { return kDosSectorSize / entry_size; }
     SectorPlace place(int relative_sector) const;
 };

@@ -1,5 +1,6 @@
 // The three containers TRS-80 disks are kept in today, recognised by what they hold (most are
-// called .DSK whatever their format), read into a sector map, and written from one.
+// called .DSK whatever their format) and read into a sector map. Their writers, which only the
+// tools, tests and benchmarks use, are in source/disk/write/image_writers.h.
 //
 //   JV1  a plain array of 256-byte single-density sectors, 10 a track, one side.
 //   JV3  a table of sector headers (cylinder, sector number, flags), then the sectors' data.
@@ -40,31 +41,6 @@ SectorMap load_image(std::span<const std::uint8_t> image, ImageFormat format);  
 SectorMap load_image(std::span<const std::uint8_t> image, std::shared_ptr<const void> owner,
                      ImageFormat format);
 
-// The writers take any map whose sectors the format can hold and throw std::invalid_argument
-// for one it cannot (a JV1 sector that is not 256 bytes of single density on side 0, a data mark
-// the format has no code for, more tracks than it addresses). Loading what they write gives back
-// the same sectors with the same fields, in the same order (JV1: in the order of their numbers,
-// the only one it has).
-
-// Sectors absent from the map are written as freshly formatted ones (E5h), since JV1 has no way
-// to leave a sector out; a partial last track is written as far as its last sector.
-std::vector<std::uint8_t> write_jv1(const SectorMap& map);
-
-struct Jv3Options {
-    bool write_protected = false;
-};
-std::vector<std::uint8_t> write_jv3(const SectorMap& map, const Jv3Options& options = {});
-
-struct DmkOptions {
-    bool write_protected = false;
-    // Single-density bytes are normally stored twice; once when this is set (header bit 6).
-    bool single_density_once = false;
-    // Bytes a track takes in the image, the 128-byte pointer table included; 0 chooses the
-    // usual length for the densities used (or more when the sectors need it).
-    int track_length = 0;
-};
-std::vector<std::uint8_t> write_dmk(const SectorMap& map, const DmkOptions& options = {});
-
 // JV1 records no data marks. By the format's convention every sector of cylinder 17 (the
 // TRSDOS 2.3 directory) was written with the Model I's directory mark FAh and all others with
 // FBh; the loader sets Sector::data_mark so, and the writer accepts only maps that follow it.
@@ -72,5 +48,8 @@ std::vector<std::uint8_t> write_dmk(const SectorMap& map, const DmkOptions& opti
 // mark the directory with F8h instead: a file system should take F8h to FAh alike.)
 inline constexpr int kJv1DirectoryCylinder = 17;
 inline constexpr std::uint8_t kJv1DirectoryMark = 0xFA;
+constexpr std::uint8_t jv1_data_mark(int cylinder) {
+    return cylinder == kJv1DirectoryCylinder ? kJv1DirectoryMark : kNormalDataMark;
+}
 
 }  // namespace vortlen::disk

@@ -29,10 +29,10 @@ inline constexpr std::uint8_t kDeletedDataMark = 0xF8;  // also 0xF9 and 0xFA on
 struct Sector {
     std::uint8_t id_cylinder = 0;  // the ID field as recorded (may differ from the physical place)
     std::uint8_t id_side = 0;
-    std::uint8_t number = 0;       // the ID field's sector number
+    std::uint8_t number = 0;  // the ID field's sector number
     Density density = Density::single;
     std::uint8_t data_mark = kNormalDataMark;
-    bool crc_error = false;        // the data field failed its CRC (or the ID field did)
+    bool crc_error = false;              // the data field failed its CRC (or the ID field did)
     std::span<const std::uint8_t> data;  // 128, 256, 512 or 1024 bytes, owned by the map
 };
 
@@ -52,8 +52,8 @@ public:
     // it. Their data points into bytes the map keeps, or into `bytes`, which the track keeps.
     virtual void read(int cylinder, int side, std::vector<Found>& found,
                       std::vector<std::uint8_t>& bytes) const = 0;
-    // Whether `sector`, found on the track at `cylinder`, `side` with `fields`, fails the CRC of
-    // its ID field or its data field.
+    // Whether `sector`, found on the track at `cylinder`, `side` with `fields`, fails a CRC that
+    // read() left unchecked.
     virtual bool crc_error(int cylinder, int side, const Sector& sector,
                            std::uint32_t fields) const = 0;
 };

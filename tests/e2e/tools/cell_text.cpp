@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "console/bitmap.h"
+#include "console/utf8.h"
 #include "host/cells/cells.h"
 
 int main(int argc, char** argv) {
