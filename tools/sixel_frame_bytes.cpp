@@ -12,8 +12,10 @@
 #include <cstdlib>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <string>
 
+#include "app/shot/pbm_image.h"
 #include "console/bitmap.h"
 #include "host/terminal/pixel_layout.h"
 #include "host/terminal/sixel_image.h"
@@ -65,17 +67,13 @@ int main(int argc, char** argv) {
         std::cerr << "usage: sixel_frame_bytes CELL_W CELL_H COLUMNS ROWS <PBM\n";
         return 2;
     }
-    const std::string header = "P4\n640 200\n";
-    const std::string data{std::istreambuf_iterator<char>(std::cin), {}};
-    Bitmap bitmap;
-    if (data.compare(0, header.size(), header) != 0 ||
-        data.size() != header.size() + bitmap.bytes.size()) {
+    const std::optional<Bitmap> read = vortlen::bitmap_of_pbm(
+        std::string(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()));
+    if (!read) {
         std::cerr << "sixel_frame_bytes: standard input is not a 640 x 200 PBM\n";
         return 2;
     }
-    for (std::size_t i = 0; i < bitmap.bytes.size(); ++i) {
-        bitmap.bytes[i] = static_cast<unsigned char>(data[header.size() + i]);
-    }
+    const Bitmap& bitmap = *read;
     vortlen::GraphicsChoice choice;
     choice.graphics = vortlen::Graphics::sixel;
     choice.cell = {std::atoi(argv[1]), std::atoi(argv[2])};
