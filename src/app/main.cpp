@@ -16,6 +16,7 @@
 #include "console/console.h"
 #include "host/terminal/terminal_host.h"
 #include "reader/reader.h"
+#include "source/archive/archive_members.h"
 #include "source/errno_words.h"
 #include "source/open/open_issue.h"
 #include "source/source_error.h"
@@ -113,6 +114,7 @@ int run_command(const vortlen::CommandLine& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    vortlen::read_the_local_time_zone_once();
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     vortlen::CommandLine line;
     try {
