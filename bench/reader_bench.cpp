@@ -137,9 +137,8 @@ constexpr std::string_view kContinuePrompt = "Press <Q>uit any other key to cont
 // eight, as the issues' articles are.
 std::string article_line(int n) {
     static constexpr std::string_view kWords[] = {
-        "the", "program", "listing", "BASIC",  "memory", "disk",    "screen",
-        "of",  "and",     "a",       "TRS-80", "Level",  "II",      "type",
-        "RUN", "to",      "print",   "lines",  "16K",    "cassette"};
+        "the", "program", "listing", "BASIC", "memory", "disk", "screen", "of", "and", "a",
+        "TRS-80", "Level", "II", "type", "RUN", "to", "print", "lines", "16K", "cassette"};
     if (n % 8 == 7) return "";
     const std::size_t length = 30 + static_cast<std::size_t>(n * 37 % 49);
     std::string line;
