@@ -38,16 +38,19 @@ web:
 	@$(EMSCRIPTEN_ENV) cmake --build $(WEB) -j $(JOBS)
 
 # The whole suite, then the unit tests again under AddressSanitizer and UBSan.
+# CTest names the tests it skipped; tests/skip_reasons.sh says why.
 test: build web
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	@status=0; ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) || status=$$?; \
+	bash tests/skip_reasons.sh $(BUILD); exit $$status
 	@$(MAKE) --no-print-directory test-asan
 
 test-asan:
 	@bash scripts/install-deps test
 	@cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DVORTLEN_WERROR=ON -DVORTLEN_SANITIZE=ON -DVORTLEN_BENCH=OFF >/dev/null
 	@cmake --build $(ASAN) -j $(JOBS)
-	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --test-dir $(ASAN) --output-on-failure -j $(JOBS) -E '^e2e_'
+	@status=0; ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --test-dir $(ASAN) --output-on-failure -j $(JOBS) -E '^e2e_' || status=$$?; \
+	bash tests/skip_reasons.sh $(ASAN); exit $$status
 
 bench: web
 	@bash scripts/install-deps bench

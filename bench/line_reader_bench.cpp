@@ -11,6 +11,7 @@
 #include <string>
 
 #include "console/text_file.h"
+#include "source/fd_source.h"
 
 namespace vortlen {
 namespace {

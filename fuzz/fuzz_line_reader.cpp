@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "console/errors.h"
+#include "console/span_source.h"
 #include "console/text_file.h"
 
 namespace {
@@ -68,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
             : static_cast<std::size_t>(static_cast<const std::uint8_t*>(end_mark) - bytes);
     const std::vector<std::string> expected = reference_lines(input.first(data_bytes));
 
-    vortlen::TextReader reader(std::make_unique<vortlen::MemorySource>(input), "FUZZ.TXT", 1);
+    vortlen::TextReader reader(std::make_unique<vortlen::SpanSource>(input), "FUZZ.TXT", 1);
     std::vector<std::string> lines;
     std::size_t delivered_chars = 0;
     while (!reader.at_end()) {

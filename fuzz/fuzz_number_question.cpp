@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "console/console.h"
+#include "console/control_codes.h"
 #include "console/font.h"
 #include "console/number_question.h"
 
@@ -52,7 +53,7 @@ public:
 
 private:
     Key next() {
-        if (keys_.empty()) return Key::character(13);
+        if (keys_.empty()) return Key::character(vortlen::control::kCarriageReturn);  // Enter
         const Key key = keys_.front();
         keys_.pop_front();
         return key;
@@ -71,7 +72,7 @@ std::deque<Key> keys_from(const std::uint8_t* data, std::size_t size) {
             keys.push_back(Key::extended(data[++i]));
         }
     }
-    keys.push_back(Key::character(13));
+    keys.push_back(Key::character(vortlen::control::kCarriageReturn));  // Enter ends the question
     return keys;
 }
 

@@ -181,7 +181,8 @@ Burst read_until_quiet(const Child& child, int quiet_ms) {
                 std::string_view::npos) {
             type_keys(master_fd, child.answer);
         }
-        if (child.log != nullptr) std::fwrite(buffer, 1, static_cast<std::size_t>(count), child.log);
+        if (child.log != nullptr)
+            std::fwrite(buffer, 1, static_cast<std::size_t>(count), child.log);
         burst.last_byte = Clock::now();
     }
 }

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "console/utf8.h"
+
 namespace {
 
 constexpr int kColumns = 80;
@@ -26,8 +28,8 @@ using Screen = std::vector<Row>;
 Row cells_of(const std::string& line) {
     Row row;
     for (std::size_t i = 0; i < line.size();) {
-        const auto lead = static_cast<unsigned char>(line[i]);
-        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        const std::size_t length =
+            vortlen::first_utf8_character(std::string_view(line).substr(i)).length;
         row.push_back(line.substr(i, length));
         i += length;
     }

@@ -20,7 +20,7 @@ struct Option {
 
 void set_command(CommandLine& line, Command command) {
     if (line.command != Command::kRead && line.command != command) {
-        throw CommandLineError("--list and --extract cannot be given together");
+        throw CommandLineError("only one of --list, --extract and --search can be given");
     }
     line.command = command;
 }
@@ -49,6 +49,12 @@ constexpr Option kOptions[] = {
     {"--extract", false,
      [](CommandLine& line, std::string_view) { set_command(line, Command::kExtract); },
      "--extract ISSUE DIR", "copy them into DIR (made if missing); never overwrites"},
+    {"--search", true,
+     [](CommandLine& line, std::string_view value) {
+         set_command(line, Command::kSearch);
+         line.text = value;
+     },
+     "--search TEXT PATH", "the lines holding TEXT, PLACE:NAME:LINE:TEXT"},
     {"--display", true,
      [](CommandLine& line, std::string_view value) {
          line.display = choose<DisplayChoice>("--display", value, kDisplayNames);
@@ -117,6 +123,7 @@ Split apply_options(std::span<const std::string_view> args, CommandLine& line) {
 std::pair<std::size_t, std::size_t> operand_count(Command command) {
     switch (command) {
         case Command::kList:
+        case Command::kSearch:
             return {1, 1};
         case Command::kExtract:
             return {2, 2};
@@ -131,6 +138,8 @@ CommandLine parse_command_line(std::span<const std::string_view> args) {
     CommandLine line;
     const Split split = apply_options(args, line);
     if (split.help || split.version) {
+        // Help and the version stand alone: an argument beside them is a mistake, not ignored.
+        if (!split.operands.empty()) throw CommandLineError("too many arguments");
         line.command = split.help ? Command::kHelp : Command::kVersion;
         return line;
     }
@@ -142,6 +151,9 @@ CommandLine parse_command_line(std::span<const std::string_view> args) {
     for (const std::string_view operand : split.operands) {
         if (operand.empty()) throw CommandLineError("an empty argument names no file");
     }
+    if (line.command == Command::kSearch && line.text.find_first_not_of(' ') == std::string::npos) {
+        throw CommandLineError("--search needs a text that is not only blanks");
+    }
     if (given > 0) line.issue = split.operands[0];
     if (given > 1) line.directory = split.operands[1];
     return line;
@@ -149,7 +161,7 @@ CommandLine parse_command_line(std::span<const std::string_view> args) {
 
 std::string usage_line() {
     return "usage: vortlen [--display MODE] [--blocks STYLE] [ISSUE] | --list ISSUE |"
-           " --extract ISSUE DIR | --help | --version\n";
+           " --extract ISSUE DIR | --search TEXT PATH | --help | --version\n";
 }
 
 std::string help_text() {
@@ -159,6 +171,8 @@ std::string help_text() {
         "Reads an issue of the VORTLEN disk magazine: in a window where a display can be\n"
         "opened, else in the terminal. ISSUE is a directory, a ZIP or LHA archive, or a TRS-80\n"
         "disk image (JV1, JV3, DMK), known by its content; without it, the current directory.\n"
+        "A directory or archive that is no issue but holds issues is a shelf of them. A path may\n"
+        "run on through archives, as --list prints a shelf's places (shelf/club.zip/B.DMK).\n"
         "\n";
     for (const Option& option : kOptions) {
         std::string synopsis(option.synopsis);
@@ -168,7 +182,9 @@ std::string help_text() {
     text +=
         "\n"
         "Exit status: 0 after the quit key or a command done; 1 when the issue cannot be opened\n"
-        "or read (one line on standard error); 2 for a usage error; 128 + N after signal N.\n";
+        "or read (one line on standard error); 2 for a usage error; 128 + N after signal N.\n"
+        "--search: 0 when a line was found, 1 when none, 2 for a usage error or what could not\n"
+        "be opened or read.\n";
     return text;
 }
 

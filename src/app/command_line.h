@@ -1,6 +1,7 @@
 // vortlen's command line, parsed without side effects:
 //   vortlen [OPTION...] [ISSUE]          read ISSUE (a directory, an archive, a disk image)
-//   vortlen --list ISSUE                 list the files the reader can open
+//   vortlen --list ISSUE                 list the files the reader can open (a shelf's issues)
+//   vortlen --search TEXT PATH           the lines of every article holding TEXT
 //   vortlen --extract ISSUE DIR          copy them into DIR
 //   vortlen --help | --version
 // An option is one entry of the table in command_line.cpp: a name, whether it takes a value
@@ -15,7 +16,7 @@
 
 namespace vortlen {
 
-enum class Command { kRead, kList, kExtract, kHelp, kVersion };
+enum class Command { kRead, kList, kExtract, kSearch, kHelp, kVersion };
 
 // --display: where the issue is shown. auto: a window where a display can be opened, else the
 // terminal; text or pixels: the terminal, its cells as characters or the picture as graphics.
@@ -27,6 +28,7 @@ struct CommandLine {
     Command command = Command::kRead;
     std::string issue;  // the ISSUE argument; empty for kRead without one (the current directory)
     std::string directory;  // the DIR of --extract
+    std::string text;       // the TEXT of --search
     DisplayChoice display = DisplayChoice::kAuto;
     BlocksChoice blocks = BlocksChoice::kSextant;
 };

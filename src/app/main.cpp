@@ -4,21 +4,25 @@
 #include <cerrno>
 #include <cstdio>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/bookshelf/shelf_bookshelf.h"
 #include "app/command_line.h"
 #include "app/issue_commands.h"
+#include "app/shelf_commands.h"
 #include "app/version.h"
 #include "app/window_loader.h"
 #include "console/console.h"
 #include "host/terminal/terminal_host.h"
 #include "reader/reader.h"
+#include "reader/shelf_screen.h"
+#include "shelf/shelf.h"
 #include "source/archive/archive_members.h"
 #include "source/errno_words.h"
-#include "source/open/open_issue.h"
 #include "source/source_error.h"
 
 namespace {
@@ -40,13 +44,16 @@ vortlen::TerminalOptions terminal_options(const vortlen::CommandLine& line) {
     return options;
 }
 
+// What is read on a host, to its end: one issue or a shelf. Returns the exit status.
+using Reading = std::function<int(vortlen::Host&)>;
+
 // Where a display was named but no window opened, and the terminal cannot be had either, the
 // one line says both: "vortlen: cannot open a window on :1 (…); standard input …".
-int read_in_terminal(const vortlen::IssueSource& issue, const vortlen::CommandLine& line,
+int read_in_terminal(const Reading& reading, const vortlen::CommandLine& line,
                      const vortlen::WindowOpening& window) {
     try {
         vortlen::TerminalHost host(terminal_options(line));
-        return vortlen::run_program(host, issue, vortlen::run_reader, stderr);
+        return reading(host);
     } catch (const vortlen::PixelsUnavailable& error) {
         std::fprintf(stderr, "vortlen: --display pixels: %s\n", error.what());
         return kUsageStatus;
@@ -60,24 +67,51 @@ int read_in_terminal(const vortlen::IssueSource& issue, const vortlen::CommandLi
     }
 }
 
-int read_issue(const vortlen::IssueSource& issue, const vortlen::CommandLine& line) {
+int read_on_host(const Reading& reading, const vortlen::CommandLine& line) {
     // --display text or pixels asks for the terminal, not a window.
-    if (line.display != vortlen::DisplayChoice::kAuto) return read_in_terminal(issue, line, {});
+    if (line.display != vortlen::DisplayChoice::kAuto) return read_in_terminal(reading, line, {});
     const vortlen::WindowOpening window = vortlen::open_window_host();
-    if (window.host) return vortlen::run_program(*window.host, issue, vortlen::run_reader, stderr);
+    if (window.host) return reading(*window.host);
     // Said before the terminal takes over the screen: the installation is at fault.
     if (window.module_failed) std::fprintf(stderr, "vortlen: %s\n", window.why_not.c_str());
-    return read_in_terminal(issue, line, window);
+    return read_in_terminal(reading, line, window);
 }
 
-// The issue at `path`, or null after one line on standard error.
-std::unique_ptr<vortlen::IssueSource> open_or_report(const std::string& path) {
+// Reads the issue or the shelf that was opened; the shelf's walk is done before its first screen.
+int read_opened(const vortlen::OpenedPath& opened, const vortlen::CommandLine& line) {
+    if (!opened.shelf) {
+        return read_on_host(
+            [&](vortlen::Host& host) {
+                return vortlen::run_program(host, *opened.issue, vortlen::run_reader, stderr);
+            },
+            line);
+    }
+    const vortlen::ShelfBookshelf shelf(opened.shelf);
+    return read_on_host(
+        [&](vortlen::Host& host) {
+            return vortlen::run_program(
+                host, [&](vortlen::Console& console) { vortlen::run_shelf(console, shelf); },
+                stderr);
+        },
+        line);
+}
+
+// The issue or shelf at `path`, or neither after one line on standard error.
+vortlen::OpenedPath open_or_report(const std::string& path) {
     try {
-        return vortlen::open_issue(path);
+        return vortlen::open_path(path);
     } catch (const vortlen::SourceError& error) {
         std::fprintf(stderr, "vortlen: %s: %s\n", path.c_str(), error.what());
-        return nullptr;
+        return {};
     }
+}
+
+// A shelf where one issue is wanted: one line on standard error.
+int refuse_shelf(const std::string& path, const vortlen::Shelf& shelf) {
+    const std::size_t count = shelf.issues().size();
+    std::fprintf(stderr, "vortlen: %s: a shelf of %zu issue%s, not one issue\n", path.c_str(),
+                 count, count == 1 ? "" : "s");
+    return 1;
 }
 
 // Status 0 once standard output has taken everything; a text that could not be written is no
@@ -99,16 +133,20 @@ int run_command(const vortlen::CommandLine& line) {
         return flush_standard_output();
     }
     const std::string path = line.issue.empty() ? "." : line.issue;
-    const std::unique_ptr<vortlen::IssueSource> issue = open_or_report(path);
-    if (!issue) return 1;
-    switch (line.command) {
-        case vortlen::Command::kList:
-            return vortlen::list_issue(*issue, path, stdout, stderr);
-        case vortlen::Command::kExtract:
-            return vortlen::extract_issue(*issue, path, line.directory, stderr);
-        default:
-            return read_issue(*issue, line);
+    if (line.command == vortlen::Command::kSearch) {
+        return vortlen::search_command(line.text, path, stdout, stderr);
     }
+    const vortlen::OpenedPath opened = open_or_report(path);
+    if (!opened.issue && !opened.shelf) return 1;
+    if (line.command == vortlen::Command::kRead) return read_opened(opened, line);
+    if (opened.shelf && line.command == vortlen::Command::kList) {
+        return vortlen::list_shelf(*opened.shelf, stdout, stderr);
+    }
+    if (opened.shelf) return refuse_shelf(path, *opened.shelf);
+    if (line.command == vortlen::Command::kList) {
+        return vortlen::list_issue(*opened.issue, path, stdout, stderr);
+    }
+    return vortlen::extract_issue(*opened.issue, path, line.directory, stderr);
 }
 
 }  // namespace

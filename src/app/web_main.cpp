@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/console.h"
@@ -15,10 +17,21 @@
 #include "host/web/web_host.h"
 #include "host/web/web_keys.h"
 #include "reader/reader.h"
+#include "source/archive/member_rules.h"
+#include "source/archive/zip_member_data.h"
 #include "source/disk/disk_image.h"
 #include "source/issue_members.h"
 #include "source/memory_source.h"
 #include "source/source_error.h"
+#include "source/source_limits.h"
+
+// The data of the member being read, as the page holds it: the next `count` bytes into `into`;
+// returns how many (0 at its end).
+// clang-format off
+EM_JS(int, page_read_member_data, (std::uint8_t* into, int count), {
+    return Module.page.readMemberData(HEAPU8, into, count);
+});
+// clang-format on
 
 namespace {
 
@@ -33,9 +46,105 @@ std::vector<vortlen::MemoryIssueSource::File> files_of(const char* const* names,
     return files;
 }
 
+// The issue's files however the page gave them: run the reader on them until it ends.
+int run_members(std::vector<vortlen::MemoryIssueSource::File> files) {
+    // The issue's folder among them, or the one disk image they are, as for an archive.
+    std::unique_ptr<vortlen::IssueSource> issue;
+    try {
+        issue = vortlen::issue_from_members(std::move(files));
+    } catch (const vortlen::SourceError& error) {
+        std::fprintf(stderr, "vortlen: %s\n", error.what());
+        return 1;
+    }
+    vortlen::WebHost host;
+    return vortlen::run_program(host, *issue, vortlen::run_reader, stderr);
+}
+
+// The members of the ZIP archive the page is reading, gathered by the program's own rules as
+// the page inflates them, and the last refusal's words.
+vortlen::MemberCollector archive_members;
+std::string refusal;
+
+std::string_view bytes_as_text(const std::uint8_t* bytes, std::uint32_t size) {
+    return {reinterpret_cast<const char*>(bytes), size};
+}
+
+// nullptr when `check` passes; the refusal's words (held until the next call) when it throws.
+template <typename Check>
+const char* refusal_of(Check check) {
+    try {
+        check();
+        return nullptr;
+    } catch (const vortlen::SourceError& error) {
+        refusal = error.what();
+        return refusal.c_str();
+    }
+}
+
 }  // namespace
 
 extern "C" {
+
+// The bounds the page keeps to, as the program does.
+EMSCRIPTEN_KEEPALIVE double vortlen_max_member_bytes() {
+    return static_cast<double>(vortlen::kMaxArchiveMemberBytes);
+}
+EMSCRIPTEN_KEEPALIVE double vortlen_max_archive_bytes() {
+    return static_cast<double>(vortlen::kMaxArchiveTotalBytes);
+}
+EMSCRIPTEN_KEEPALIVE double vortlen_max_image_bytes() {
+    return static_cast<double>(vortlen::kMaxImageBytes);
+}
+
+// The members of a ZIP archive that the page reads, by the program's member rules. Each call
+// returns nullptr, or the words of the refusal ("member NAME: what"), valid until the next
+// call. First every member's local name against the archive's directory, then each member in
+// turn: its name and stated size (`is_file` 0 for a folder or a link, whose name is checked and
+// which is then passed over), its bytes as they come out of the decompressor.
+EMSCRIPTEN_KEEPALIVE void vortlen_members_clear() { archive_members = {}; }
+
+EMSCRIPTEN_KEEPALIVE const char* vortlen_member_local_name(const std::uint8_t* local,
+                                                           std::uint32_t local_size,
+                                                           const std::uint8_t* directory,
+                                                           std::uint32_t directory_size) {
+    return refusal_of([&] {
+        vortlen::check_local_name(bytes_as_text(local, local_size),
+                                  bytes_as_text(directory, directory_size));
+    });
+}
+
+EMSCRIPTEN_KEEPALIVE const char* vortlen_member_begin(const std::uint8_t* name,
+                                                      std::uint32_t name_size, double stated_size,
+                                                      int is_file) {
+    return refusal_of([&] {
+        std::string checked = vortlen::checked_member_name(bytes_as_text(name, name_size));
+        if (is_file)
+            archive_members.begin(std::move(checked), static_cast<std::uint64_t>(stated_size),
+                                  true);
+    });
+}
+
+// The data of the member begun last, stored (`method` 0) or deflated (8), as the page gives it
+// (page_read_member_data), into the member: counted against its stated size and the bounds as
+// it comes out, its CRC-32 checked.
+EMSCRIPTEN_KEEPALIVE const char* vortlen_member_read(int method, double crc) {
+    return refusal_of([&] {
+        const vortlen::ReadBytes read = [](std::span<std::uint8_t> into) {
+            return static_cast<std::size_t>(
+                page_read_member_data(into.data(), static_cast<int>(into.size())));
+        };
+        vortlen::read_zip_member_data(static_cast<std::uint16_t>(method),
+                                      static_cast<std::uint32_t>(crc), read, archive_members);
+    });
+}
+
+// The refusal of the member begun last, for what the page finds wrong with it.
+EMSCRIPTEN_KEEPALIVE const char* vortlen_member_refusal(const char* what) {
+    return refusal_of([&] { vortlen::refuse_member(archive_members.current_name(), what); });
+}
+
+// Runs the reader on the members gathered, until it ends; returns the exit status.
+EMSCRIPTEN_KEEPALIVE int vortlen_run_members() { return run_members(archive_members.take()); }
 
 // The key of a keydown event as encode_key() gives it, or -1: the browser's.
 EMSCRIPTEN_KEEPALIVE int vortlen_key_of_event(const char* key, const char* code, int modifiers) {
@@ -59,16 +168,7 @@ EMSCRIPTEN_KEEPALIVE int vortlen_run_files(char** names, std::uint8_t** data,
         std::free(names[i]);
         std::free(data[i]);
     }
-    // The issue's folder among them, or the one disk image they are, as for an archive.
-    std::unique_ptr<vortlen::IssueSource> issue;
-    try {
-        issue = vortlen::issue_from_members(std::move(files));
-    } catch (const vortlen::SourceError& error) {
-        std::fprintf(stderr, "vortlen: %s\n", error.what());
-        return 1;
-    }
-    vortlen::WebHost host;
-    return vortlen::run_program(host, *issue, vortlen::run_reader, stderr);
+    return run_members(std::move(files));
 }
 
 // Runs the reader on the files of a TRS-80 disk image held in `data` (malloc'ed, freed here).

@@ -57,7 +57,8 @@ WindowOpening open_window_host() {
     using OpenFunction = Host* (*)(char*, std::size_t);
     auto open = reinterpret_cast<OpenFunction>(dlsym(module, kOpenWindowHostSymbol));
     if (open == nullptr) {
-        opening.why_not = "the window module has no entry point " + std::string(kOpenWindowHostSymbol);
+        opening.why_not =
+            "the window module has no entry point " + std::string(kOpenWindowHostSymbol);
         opening.module_failed = true;
         return opening;
     }

@@ -47,4 +47,16 @@ struct Bitmap {
     bool operator==(const Bitmap&) const = default;
 };
 
+// Pixel rows first .. end - 1 of the bitmap; empty when first == end.
+struct RowSpan {
+    int first = 0;
+    int end = 0;
+    bool empty() const { return first == end; }
+    bool operator==(const RowSpan&) const = default;
+};
+
+// The rows from the first to the last in which `a` and `b` differ: what a host that keeps the
+// screen it showed draws again. Empty when none differs.
+RowSpan changed_rows(const Bitmap& a, const Bitmap& b);
+
 }  // namespace vortlen

@@ -81,6 +81,22 @@ void Console::close_all_files() {
 
 void Console::end_program() { throw ProgramExit{0}; }
 
+std::optional<FatalError> Console::run_issue(const IssueSource& issue,
+                                             const std::function<void(Console&)>& body) {
+    Console inner(host_, issue);
+    try {
+        body(inner);
+        return std::nullopt;
+    } catch (const FatalError& error) {
+        inner.print_fatal_report(error);
+        host_.finish_tones();
+        inner.close_all_files();
+        inner.wait_key();
+        inner.clear_screen();
+        return error;
+    }
+}
+
 void Console::print_fatal_report(const FatalError& error) {
     screen_.end_line();
     screen_.print("Error");
@@ -142,12 +158,19 @@ int run_program(Host& host, const IssueSource& issue, const std::function<void(C
     console.close_all_files();
     if (fatal && waits) end_wait([&] { host.hold_report(screen); }, status, failure);
     host.restore(screen);
-    if (fatal && report != nullptr) {
-        std::fprintf(report, "%s\n", report_line(*fatal).c_str());
+    if (report != nullptr) {
+        for (const std::string& line : console.kept_report_lines()) {
+            std::fprintf(report, "%s\n", line.c_str());
+        }
+        if (fatal) std::fprintf(report, "%s\n", report_line(*fatal).c_str());
         std::fflush(report);
     }
     if (failure) std::rethrow_exception(failure);
     return status;
+}
+
+int run_program(Host& host, const std::function<void(Console&)>& body, std::FILE* report) {
+    return run_program(host, no_files(), body, report);
 }
 
 }  // namespace vortlen

@@ -7,8 +7,10 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/errors.h"
 #include "console/host.h"
@@ -34,7 +36,6 @@ public:
 
     // --- Screen ---
     void set_graphics_screen();
-    void hide_function_key_line() {}  // the legend is off from start-up: nothing to do
     void clear_screen() { screen_.clear(); }
     void print(std::string_view text) { screen_.print(text); }
     // The bytes one after the other, as printing each alone would (no line-end rule).
@@ -59,6 +60,9 @@ public:
     double ask_number_value();
     // The same, with the range check: outside -32768..32767 is fatal error 6.
     std::int16_t ask_number(int location);
+    // A line of text typed at the cursor, edited as the number question's line is, of at most
+    // `max_length` characters; then the line end. No prompt of its own.
+    std::string ask_text(std::size_t max_length);
 
     // --- Files (only ever file 1) ---
     void open_for_reading(std::string_view name, int location);
@@ -69,7 +73,6 @@ public:
     void read_next_record(int location);
     const std::array<std::uint8_t, kRecordBytes>& record_buffer() const { return record_; }
     void close_all_files();
-    void close_file1() { close_all_files(); }
 
     // --- The end ---
     // Ends the program with status 0; does not return.
@@ -80,7 +83,22 @@ public:
     // The fatal report on the screen: "Error", the number, " at pgm-ctr:", the location.
     void print_fatal_report(const FatalError& error);
 
+    // --- An issue opened from inside the program (the shelf) ---
+    // Runs `body` on a console of its own over the same host with the files of `issue`, which
+    // starts as a console does at the program's start. A fatal error does not end the program: its
+    // report is shown on that console's screen, the tones finish, the files close, and after a key
+    // the screen is cleared and the error is returned. Anything else `body` throws (ProgramExit
+    // among it) passes on.
+    std::optional<FatalError> run_issue(const IssueSource& issue,
+                                        const std::function<void(Console&)>& body);
+    // A report line to be written to the program's report after the display is restored, however
+    // the program ends, before the report line of a fatal error that ends it.
+    void keep_report_line(std::string line) { kept_report_lines_.push_back(std::move(line)); }
+    const std::vector<std::string>& kept_report_lines() const { return kept_report_lines_; }
+
 private:
+    std::string typed_line(std::size_t max_length);
+
     Host& host_;
     const IssueSource& issue_;
     bool graphics_mode_ = false;
@@ -88,6 +106,7 @@ private:
     std::unique_ptr<TextReader> text_file_;
     std::unique_ptr<RecordFile> record_file_;
     std::array<std::uint8_t, kRecordBytes> record_{};
+    std::vector<std::string> kept_report_lines_;
 };
 
 // Runs `body` on a console over `host` with the files of `issue`, and ends the program the one way
@@ -100,6 +119,8 @@ private:
 // thrown on to the caller.
 int run_program(Host& host, const IssueSource& issue, const std::function<void(Console&)>& body,
                 std::FILE* report);
+// The same for a program whose own console has no files (the shelf opens its issues itself).
+int run_program(Host& host, const std::function<void(Console&)>& body, std::FILE* report);
 
 // "Error 53 at pgm-ctr: 12 (file not found: INDEX.DOC)"
 std::string report_line(const FatalError& error);

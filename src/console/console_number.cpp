@@ -1,6 +1,7 @@
 // The number question on the screen: the prompt, the echoed line with its inverted cursor cell,
 // and the line end; the reading of the value itself lives in number_question.cpp.
 #include <cstdint>
+#include <string>
 
 #include "console/console.h"
 #include "console/number_question.h"
@@ -65,13 +66,19 @@ void echo(Screen& screen, const EditStep& step) {
 
 }  // namespace
 
-double Console::ask_number_value() {
-    screen_.print("? ");
-    NumberLine line;
+std::string Console::typed_line(std::size_t max_length) {
+    NumberLine line(max_length);
     while (!line.done()) echo(screen_, line.apply(wait_with_cursor(screen_, host_)));
     screen_.end_line();
-    return round_half_even(parse_number(line.text()));
+    return line.text();
 }
+
+double Console::ask_number_value() {
+    screen_.print("? ");
+    return round_half_even(parse_number(typed_line(NumberLine::kMaxLength)));
+}
+
+std::string Console::ask_text(std::size_t max_length) { return typed_line(max_length); }
 
 std::int16_t Console::ask_number(int location) {
     const std::optional<std::int16_t> number = to_int16(ask_number_value());

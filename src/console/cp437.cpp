@@ -73,7 +73,8 @@ char32_t cp437_to_unicode(std::uint8_t code) { return kUnicodeOfCode[code]; }
 
 std::optional<std::uint8_t> unicode_to_cp437(char32_t ch) {
     static const auto reverse = make_reverse_table();
-    auto it = std::lower_bound(reverse.begin(), reverse.end(), std::pair<char32_t, std::uint8_t>{ch, 0});
+    auto it =
+        std::lower_bound(reverse.begin(), reverse.end(), std::pair<char32_t, std::uint8_t>{ch, 0});
     if (it == reverse.end() || it->first != ch) return std::nullopt;
     return it->second;
 }

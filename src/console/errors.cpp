@@ -47,19 +47,24 @@ const char* error_words(int error) {
 
 }  // namespace
 
-std::string printable_file_name(const std::string& name) {
-    std::string shown;
-    shown.reserve(name.size());
+void append_printable_file_name(std::string& out, std::string_view name) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
     for (const char c : name) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
-            shown += c;
+            out += c;
             continue;
         }
-        char escaped[5] = {};
-        std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned>(byte));
-        shown += escaped;
+        out += "\\x";
+        out += kHex[byte >> 4];
+        out += kHex[byte & 0xF];
     }
+}
+
+std::string printable_file_name(const std::string& name) {
+    std::string shown;
+    shown.reserve(name.size());
+    append_printable_file_name(shown, name);
     return shown;
 }
 

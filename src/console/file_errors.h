@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "console/errors.h"
 
@@ -21,5 +22,7 @@ FatalError not_regular_file_error(int location, const std::string& name);
 // `name` as it appears in a detail: printable ASCII as it stands, every other byte as \xNN, so
 // that a name from the index can never break the one-line report.
 std::string printable_file_name(const std::string& name);
+// The same, appended to `out`.
+void append_printable_file_name(std::string& out, std::string_view name);
 
 }  // namespace vortlen

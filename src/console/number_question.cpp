@@ -5,13 +5,12 @@
 #include <cmath>
 #include <string>
 
+#include "console/control_codes.h"
+
 namespace vortlen {
 
 namespace {
 
-constexpr std::uint8_t kBackspace = 8;
-constexpr std::uint8_t kEnter = 13;
-constexpr std::uint8_t kEscape = 27;
 constexpr std::uint8_t kFirstTyped = 32;
 constexpr std::uint8_t kLastTyped = 126;
 
@@ -179,12 +178,12 @@ EditStep NumberLine::apply(Key key) {
     if (done_) return {};
     if (key.code == 0) return key.scan == scan::kLeft ? erase(1) : EditStep{};
     switch (key.code) {
-        case kEnter:
+        case control::kCarriageReturn:  // Enter
             done_ = true;
             return {EditAction::kDone};
-        case kBackspace:
+        case control::kBackspace:
             return erase(1);
-        case kEscape:
+        case control::kEscape:
             return erase(text_.size());
         default:
             if (key.code < kFirstTyped || key.code > kLastTyped) return {};
@@ -193,7 +192,7 @@ EditStep NumberLine::apply(Key key) {
 }
 
 EditStep NumberLine::append(char character) {
-    if (text_.size() >= kMaxLength) return {};
+    if (text_.size() >= max_length_) return {};
     text_.push_back(character);
     return {EditAction::kAppended, character};
 }

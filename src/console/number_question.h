@@ -38,12 +38,16 @@ struct EditStep {
     bool operator==(const EditStep&) const = default;
 };
 
-// The line being typed in answer to the number question. Codes 32..126 are appended while the
-// line is not full; Backspace and Left arrow erase the last character, Esc the whole line; Enter
-// completes it. Once complete, every further key is ignored.
+// The line being typed in answer to the number question (or to a question for text). Codes
+// 32..126 are appended while the line is not full; Backspace and Left arrow erase the last
+// character, Esc the whole line; Enter completes it. Once complete, every further key is ignored.
 class NumberLine {
 public:
     static constexpr std::size_t kMaxLength = 255;
+
+    NumberLine() = default;
+    // A line that holds at most `max_length` characters.
+    explicit NumberLine(std::size_t max_length) : max_length_(max_length) {}
 
     EditStep apply(Key key);
 
@@ -54,6 +58,7 @@ private:
     EditStep append(char character);
     EditStep erase(std::size_t count);
 
+    std::size_t max_length_ = kMaxLength;
     std::string text_;
     bool done_ = false;
 };

@@ -8,6 +8,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "console/control_codes.h"
 #include "console/font.h"
 
 namespace vortlen {
@@ -75,7 +76,8 @@ void draw_eight_cells(std::uint8_t* cell_top, const char* codes) {
     const __m128i v[4] = {_mm_unpacklo_epi32(u0, u2), _mm_unpackhi_epi32(u0, u2),
                           _mm_unpacklo_epi32(u1, u3), _mm_unpackhi_epi32(u1, u3)};
     for (int i = 0; i < 4; ++i) {  // v[i] holds rows 2i (low half) and 2i + 1 (high half)
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(cell_top + (7 - 2 * i) * Bitmap::kBytesPerRow), v[i]);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(cell_top + (7 - 2 * i) * Bitmap::kBytesPerRow),
+                         v[i]);
         _mm_storel_epi64(reinterpret_cast<__m128i*>(cell_top + (6 - 2 * i) * Bitmap::kBytesPerRow),
                          _mm_unpackhi_epi64(v[i], v[i]));
     }
@@ -117,7 +119,8 @@ void Screen::draw_run(std::string_view run) {
     if constexpr (std::endian::native == std::endian::little) {
         for (; j + 8 <= run.size(); j += 8) draw_eight_cells(cell_top + j, run.data() + j);
     }
-    for (; j < run.size(); ++j) put_cell(cell_top + j, kFontGlyphs[static_cast<std::uint8_t>(run[j])]);
+    for (; j < run.size(); ++j)
+        put_cell(cell_top + j, kFontGlyphs[static_cast<std::uint8_t>(run[j])]);
     column_ += static_cast<int>(run.size()) - 1;
     advance();
 }
@@ -132,16 +135,16 @@ bool Screen::is_control(std::uint8_t code) {
 
 void Screen::print_byte(std::uint8_t code) {
     switch (code) {
-        case 7:  // bell: a tone is queued; nothing is drawn and the cursor stays
+        case control::kBell:  // a tone is queued; nothing is drawn and the cursor stays
             if (bell_) bell_();
             break;
-        case 9: {  // tab: blanks up to the next column 1, 9, 17, ...; at least one
+        case control::kTab: {  // blanks up to the next column 1, 9, 17, ...; at least one
             const int blanks = kTabStop - (column_ - 1) % kTabStop;
             for (int i = 0; i < blanks; ++i) draw_character(kBlank);
             break;
         }
-        case 10:  // line feed
-        case 13:  // carriage return
+        case control::kLineFeed:
+        case control::kCarriageReturn:
             end_line();
             break;
         case 11:  // home, nothing erased

@@ -1,11 +1,9 @@
 #include "console/text_file.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
+#include "console/control_codes.h"
 #include "console/errors.h"
 #include "console/file_errors.h"
 
@@ -13,51 +11,9 @@ namespace vortlen {
 
 namespace {
 
-constexpr std::uint8_t kCarriageReturn = 13;
-constexpr std::uint8_t kLineFeed = 10;
 constexpr std::uint8_t kEndOfData = 0x1A;
 
 }  // namespace
-
-FdSource::~FdSource() {
-    if (fd_ >= 0) ::close(fd_);
-}
-
-ssize_t FdSource::read(std::uint8_t* into, std::size_t count) {
-    std::size_t filled = 0;
-    while (filled < count) {
-        if (chunk_position_ == chunk_length_) {
-            const ssize_t got = read_chunk();
-            if (got < 0) return got;
-            if (got == 0) break;
-        }
-        const std::size_t given = std::min(count - filled, chunk_length_ - chunk_position_);
-        std::memcpy(into + filled, chunk_.data() + chunk_position_, given);
-        chunk_position_ += given;
-        filled += given;
-    }
-    return static_cast<ssize_t>(filled);
-}
-
-ssize_t FdSource::read_chunk() {
-    if (file_ended_) return 0;
-    for (;;) {
-        const ssize_t got = ::read(fd_, chunk_.data(), chunk_.size());
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return -errno;
-        if (got == 0) file_ended_ = true;
-        chunk_position_ = 0;
-        chunk_length_ = static_cast<std::size_t>(got);
-        return got;
-    }
-}
-
-ssize_t MemorySource::read(std::uint8_t* into, std::size_t count) {
-    const std::size_t given = std::min(count, bytes_.size() - position_);
-    if (given > 0) std::memcpy(into, bytes_.data() + position_, given);
-    position_ += given;
-    return static_cast<ssize_t>(given);
-}
 
 TextReader::TextReader(std::unique_ptr<ByteSource> source, std::string name, int location)
     : source_(std::move(source)), name_(std::move(name)) {
@@ -78,7 +34,7 @@ void TextReader::read_line_into(std::string& line, int location) {
         if (position_ == length_) break;  // the data has ended: a partial last line
         const std::uint8_t* const start = block_.data() + position_;
         const std::size_t span = std::min(length_ - position_, kMaxLineChars - line.size());
-        const void* const found = std::memchr(start, kCarriageReturn, span);
+        const void* const found = std::memchr(start, control::kCarriageReturn, span);
         if (found == nullptr) {
             line.append(reinterpret_cast<const char*>(start), span);
             position_ += span;
@@ -109,7 +65,7 @@ void TextReader::read_line_into(std::string& line, int location) {
 void TextReader::finish_full_piece(const std::string& line, int location) {
     refill_if_drained(location);
     const bool ends_in_lf = line.back() == '\n';
-    if (!ends_in_lf && position_ < length_ && block_[position_] == kCarriageReturn) {
+    if (!ends_in_lf && position_ < length_ && block_[position_] == control::kCarriageReturn) {
         ++position_;
         skip_line_feeds(location);
         line_ends_in_lf_ = false;
@@ -121,7 +77,7 @@ void TextReader::finish_full_piece(const std::string& line, int location) {
 void TextReader::skip_line_feeds(int location) {
     for (;;) {
         refill_if_drained(location);
-        if (position_ == length_ || block_[position_] != kLineFeed) return;
+        if (position_ == length_ || block_[position_] != control::kLineFeed) return;
         ++position_;
     }
 }

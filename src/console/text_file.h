@@ -1,57 +1,15 @@
 // Text files opened for reading: the line reader over 128-byte blocks.
 #pragma once
 
-#include <sys/types.h>
-
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <span>
 #include <string>
-#include <string_view>
-#include <vector>
 
 #include "console/byte_source.h"
 
 namespace vortlen {
-
-// An open file descriptor, owned and closed by the source. It reads the file in large chunks and
-// hands them out in the sizes asked for: a system call for every 128-byte block would cost more
-// than reading the lines. A short count is the real end of the file, never a short system read.
-class FdSource final : public ByteSource {
-public:
-    static constexpr std::size_t kChunkBytes = 64 * 1024;
-
-    explicit FdSource(int fd) : fd_(fd) {}
-    ~FdSource() override;
-    FdSource(const FdSource&) = delete;
-    FdSource& operator=(const FdSource&) = delete;
-    ssize_t read(std::uint8_t* into, std::size_t count) override;
-
-private:
-    // Reads the next chunk; returns 0 at the end of the file, or -errno.
-    ssize_t read_chunk();
-
-    int fd_ = -1;
-    std::vector<std::uint8_t> chunk_ = std::vector<std::uint8_t>(kChunkBytes);
-    std::size_t chunk_position_ = 0;
-    std::size_t chunk_length_ = 0;
-    bool file_ended_ = false;
-};
-
-// Bytes held in memory (a copy of them): for tests and the fuzzer.
-class MemorySource final : public ByteSource {
-public:
-    explicit MemorySource(std::span<const std::uint8_t> bytes)
-        : bytes_(bytes.begin(), bytes.end()) {}
-    explicit MemorySource(std::string_view bytes) : bytes_(bytes.begin(), bytes.end()) {}
-    ssize_t read(std::uint8_t* into, std::size_t count) override;
-
-private:
-    std::vector<std::uint8_t> bytes_;
-    std::size_t position_ = 0;
-};
 
 // Reads lines the way the magazine's files were written:
 // - the data ends at the first byte 1Ah, or where a block read comes back short;

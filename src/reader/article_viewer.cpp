@@ -1,5 +1,6 @@
 #include "reader/article_viewer.h"
 
+#include <algorithm>
 #include <string>
 
 #include "reader/issue_reader.h"
@@ -12,16 +13,29 @@ namespace {
 constexpr int kContinueColumn = 14;
 constexpr int kEndColumn = 15;
 
-// Clears the screen and shows up to 20 lines. The end-of-file test comes before every read, so a
-// page that ends the file exactly still gets its continue prompt. Returns false at the end of
-// the file.
-bool show_article_page(Console& console, const LineRenderer& renderer) {
+// Clears the screen and shows up to 20 lines, the first of them line `first_line` of the file,
+// with `marks` where there are any. The end-of-file test comes before every read, so a page that
+// ends the file exactly still gets its continue prompt. Returns false at the end of the file.
+bool show_article_page(Console& console, const LineRenderer& renderer, int first_line,
+                       const LineMarks* marks) {
     console.clear_screen();
     for (int shown = 0; shown < kArticlePageLines; ++shown) {
         if (console.end_of_file()) return false;
-        renderer.show_line(console.read_line(at(Location::kReadArticle)));
+        const std::string line = console.read_line(at(Location::kReadArticle));
+        if (marks != nullptr) {
+            renderer.show_line_marked(line, marks->columns(first_line + shown));
+        } else {
+            renderer.show_line(line);
+        }
     }
     return true;
+}
+
+// Reads the lines of the pages before the one to show, as paging would, showing nothing.
+void skip_lines(Console& console, int count) {
+    for (int skipped = 0; skipped < count && !console.end_of_file(); ++skipped) {
+        console.read_line(at(Location::kReadArticle));
+    }
 }
 
 // Returns true when the user pressed Q to quit.
@@ -44,21 +58,36 @@ void show_end_message(Console& console, std::string_view name) {
     console.wait_key();
 }
 
-}  // namespace
-
-void show_article_file(Console& console, const LineRenderer& renderer, std::string_view name) {
+// The viewer from the page that starts at line `first_line`, `marks` on that page.
+void view_article(Console& console, const LineRenderer& renderer, std::string_view name,
+                  int first_line, const LineMarks* marks) {
     console.open_for_reading(name, at(Location::kOpenArticle));
-    while (show_article_page(console, renderer)) {
+    skip_lines(console, first_line);
+    while (show_article_page(console, renderer, first_line, marks)) {
         if (ask_to_continue(console)) {
             console.close_all_files();
             return;
         }
+        first_line += kArticlePageLines;
+        marks = nullptr;
     }
     // Closed at the end of the file and once more after the last key; the second close finds
     // nothing open.
     console.close_all_files();
     show_end_message(console, name);
     console.close_all_files();
+}
+
+}  // namespace
+
+void show_article_file(Console& console, const LineRenderer& renderer, std::string_view name) {
+    view_article(console, renderer, name, 0, nullptr);
+}
+
+void show_article_file_at(Console& console, const LineRenderer& renderer, std::string_view name,
+                          int line, const LineMarks& marks) {
+    const int first_line = std::max(line, 0) / kArticlePageLines * kArticlePageLines;
+    view_article(console, renderer, name, first_line, &marks);
 }
 
 void IssueReader::show_article(int entry) const {

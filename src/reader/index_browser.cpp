@@ -3,24 +3,24 @@
 #include <string>
 
 #include "reader/issue_reader.h"
+#include "reader/menu.h"
 
 namespace vortlen {
 
 namespace {
 
-constexpr int kMenuColumn = 5;
-constexpr int kPromptColumn = 22;
 constexpr double kSmallestNumber = -32768;
 constexpr double kLargestNumber = 32767;
 
-bool is_key(const std::string& key, char upper, char lower) {
-    return key.size() == 1 && (key[0] == upper || key[0] == lower);
-}
-
 }  // namespace
 
-void IssueReader::browse() {
-    for (;;) {
+void IssueReader::browse(const LineMarks* first_marks) {
+    quit_ = false;
+    if (first_marks != nullptr) {
+        show_marked_index_page(*first_marks);
+        run_menu();
+    }
+    while (!quit_) {
         show_index_page();
         run_menu();
     }
@@ -30,18 +30,41 @@ void IssueReader::show_index_page() const {
     for (const std::string& row : tables_.page(current_page_)) line_renderer_.show_line(row);
 }
 
+void IssueReader::show_marked_index_page(const LineMarks& marks) const {
+    const IndexPage& page = tables_.page(current_page_);
+    for (int row = 0; row < kPageRows; ++row) {
+        const std::string& shown = page[static_cast<std::size_t>(row)];
+        // Index line k is display line k: each shows after its number or indent, so its columns
+        // move right by what stands before it.
+        const int line = current_page_ * kFilledPageRows + row;
+        const int length = row < kFilledPageRows ? marks.length(line) : -1;
+        const int shift = static_cast<int>(shown.size()) - length;
+        if (length < 0 || shift < 0) {
+            line_renderer_.show_line(shown);
+            continue;
+        }
+        ColumnRanges columns = marks.columns(line);
+        for (auto& [begin, end] : columns) {
+            begin += shift;
+            end += shift;
+        }
+        line_renderer_.show_line_marked(shown, columns);
+    }
+}
+
 void IssueReader::run_menu() {
     console_.end_line();
     console_.tab(kMenuColumn);
     console_.print("<N>ext page  <P>revious page  <Q>uit  <S>elect file");
     const std::string key = console_.wait_key();
-    if (is_key(key, 'P', 'p')) return turn_page(-1);
-    if (is_key(key, 'N', 'n')) return turn_page(+1);
-    if (is_key(key, 'Q', 'q')) {
+    if (is_key(key, 'P')) return turn_page(-1);
+    if (is_key(key, 'N')) return turn_page(+1);
+    if (is_key(key, 'Q')) {
         console_.clear_screen();
-        console_.end_program();
+        quit_ = true;
+        return;
     }
-    if (is_key(key, 'S', 's')) ask_selection();
+    if (is_key(key, 'S')) ask_selection();
     // Any other key, a two-character one included, shows the last selected entry again.
     show_selected_entry();
     console_.clear_screen();
@@ -53,10 +76,7 @@ void IssueReader::turn_page(int step) {
 }
 
 void IssueReader::ask_selection() {
-    console_.end_line();
-    console_.tab(kPromptColumn);
-    console_.print("Which file to read");
-    const double number = console_.ask_number_value();
+    const double number = ask_below_menu(console_, "Which file to read");
     // A number outside the 16-bit range selects no entry instead of ending the program.
     const bool in_range = number >= kSmallestNumber && number <= kLargestNumber;
     selected_entry_ = in_range ? static_cast<int>(number) : 0;

@@ -1,6 +1,6 @@
 #include "reader/index_tables.h"
 
-#include "reader/index_line.h"
+#include "index/index_line.h"
 
 namespace vortlen {
 

@@ -2,9 +2,13 @@
 // current page and the selected entry number for the whole run, with the reader's steps.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "console/console.h"
 #include "reader/glyph_table.h"
 #include "reader/index_tables.h"
+#include "reader/line_marks.h"
 #include "reader/line_renderer.h"
 
 namespace vortlen {
@@ -15,8 +19,21 @@ public:
     IssueReader(const IssueReader&) = delete;
     IssueReader& operator=(const IssueReader&) = delete;
 
-    // Start-up, then the index browser until the quit key or a fatal error.
-    [[noreturn]] void run();
+    // Start-up, then the index browser; returns after the quit key has cleared the screen (the
+    // one who opened the issue decides what comes next).
+    void run();
+    // Opened at a search result, without the title screen: the index from the page that holds
+    // INDEX.DOC's line `line` (from 0), with `marks` on that first page; returns after the quit
+    // key.
+    void run_at_index_line(int line, const LineMarks& marks);
+    // The file-table name (converted, 12 characters as the index gives them) of the first entry
+    // whose name, trailing blanks cut, is `index_name` as the index spells it ("NEWS/TXT"); its
+    // converted form where no entry has it. The index must be loaded.
+    std::string article_named(std::string_view index_name) const;
+    // Opened at a search result in an article: the article viewer from the page that holds line
+    // `line` of `name` (the 12-character file-table name), with `marks` on that first page;
+    // returns when the viewer does.
+    void run_at_article_line(std::string_view name, int line, const LineMarks& marks);
 
     // The steps, in the order run() takes them.
     void build_glyph_table() { glyph_table_.build(); }
@@ -34,7 +51,11 @@ public:
     int selected_entry() const { return selected_entry_; }
 
 private:
-    [[noreturn]] void browse();
+    // The start-up steps of every way in, less the title screen.
+    void start_screen();
+    // The index browser until the quit key; `first_marks` (when given) on the first page shown.
+    void browse(const LineMarks* first_marks = nullptr);
+    void show_marked_index_page(const LineMarks& marks) const;
     void turn_page(int step);
     void ask_selection();
     void show_selected_entry() const;
@@ -45,6 +66,7 @@ private:
     IndexTables tables_{};
     int current_page_ = 0;
     int selected_entry_ = 0;  // the number typed at the file prompt; 0 until the first selection
+    bool quit_ = false;       // the quit key was pressed at the menu
 };
 
 }  // namespace vortlen

@@ -56,7 +56,7 @@ void show_picture_file(Console& console, std::string_view name) {
     // Read-only: a missing picture reads as empty records and is never created.
     console.open_for_records(name, at(Location::kOpenPicture));
     if (!draw_picture(console)) console.wait_key();
-    console.close_file1();
+    console.close_all_files();
 }
 
 void IssueReader::show_picture(int entry) const {

@@ -9,4 +9,7 @@ namespace vortlen {
 // Console::end_program() or a fatal error.
 [[noreturn]] void run_reader(Console& console);
 
+// The same for an issue opened from the shelf: returns after the quit key has cleared the screen.
+void run_issue_reader(Console& console);
+
 }  // namespace vortlen

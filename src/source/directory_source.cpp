@@ -15,6 +15,7 @@
 #include "console/file_errors.h"
 #include "console/text_file.h"
 #include "source/errno_words.h"
+#include "source/fd_source.h"
 #include "source/source_error.h"
 
 #if defined(__linux__) && defined(SYS_openat2) && __has_include(<linux/openat2.h>)

@@ -65,6 +65,30 @@ std::vector<std::string> folders_with_index(const std::vector<File>& members) {
 
 }  // namespace
 
+MembersIssue find_issue_in_members(const std::vector<File>& members) {
+    const bool root_has_index = std::any_of(members.begin(), members.end(), [](const File& m) {
+        return folder_of(m.name).empty() && is_index(m.name);
+    });
+    if (root_has_index) return {MembersIssue::Kind::kRoot, {}};
+    std::vector<std::string> folders = folders_with_index(members);
+    if (folders.size() == 1) return {MembersIssue::Kind::kFolder, std::move(folders.front())};
+    if (folders.size() > 1) return {MembersIssue::Kind::kSeveralFolders, {}};
+    if (members.size() == 1 && looks_like_disk_image(members.front().bytes)) {
+        return {MembersIssue::Kind::kOneImage, {}};
+    }
+    return {MembersIssue::Kind::kNone, {}};
+}
+
+std::unique_ptr<IssueSource> issue_of_folder(const std::vector<File>& members,
+                                             std::string_view folder) {
+    auto issue = std::make_unique<MemoryIssueSource>();
+    for (const File& member : members) {
+        if (folder_of(member.name) == folder)
+            issue->add(std::string(leaf_of(member.name)), member.bytes);
+    }
+    return issue;
+}
+
 std::unique_ptr<IssueSource> issue_from_members(std::vector<File> members) {
     // The same words as for an archive unpacked here: members unpacked elsewhere meet the
     // same refusal.
@@ -77,20 +101,21 @@ std::unique_ptr<IssueSource> issue_from_members(std::vector<File> members) {
             throw SourceError("member " + shown + ": name leads outside the archive");
         }
     }
-    const bool root_has_index = std::any_of(members.begin(), members.end(), [](const File& m) {
-        return folder_of(m.name).empty() && is_index(m.name);
-    });
-    if (root_has_index) return files_of(members, "");
-    const std::vector<std::string> folders = folders_with_index(members);
-    if (folders.size() == 1) return files_of(members, folders.front());
-    if (folders.size() > 1) {
-        throw SourceError("several folders hold an INDEX.DOC (" + printable_file_name(folders[0]) +
-                          ", " + printable_file_name(folders[1]) + "): unpack the one to read");
+    const MembersIssue found = find_issue_in_members(members);
+    switch (found.kind) {
+        case MembersIssue::Kind::kFolder:
+            return files_of(members, found.folder);
+        case MembersIssue::Kind::kSeveralFolders: {
+            const std::vector<std::string> folders = folders_with_index(members);
+            throw SourceError("several folders hold an INDEX.DOC (" +
+                              printable_file_name(folders[0]) + ", " +
+                              printable_file_name(folders[1]) + "): unpack the one to read");
+        }
+        case MembersIssue::Kind::kOneImage:
+            return open_disk_image(std::move(members.front().bytes));
+        default:
+            return files_of(members, "");
     }
-    if (members.size() == 1 && looks_like_disk_image(members.front().bytes)) {
-        return open_disk_image(std::move(members.front().bytes));
-    }
-    return files_of(members, "");
 }
 
 }  // namespace vortlen

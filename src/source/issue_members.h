@@ -3,6 +3,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/issue_source.h"
@@ -19,5 +21,23 @@ namespace vortlen {
 // (the archive is refused as a whole); when several folders hold an INDEX.DOC; and when the one
 // disk image cannot be read.
 std::unique_ptr<IssueSource> issue_from_members(std::vector<MemoryIssueSource::File> members);
+
+// Where the rule above finds the issue among `members`, without opening it.
+struct MembersIssue {
+    enum class Kind {
+        kRoot,            // the root holds an INDEX.DOC
+        kFolder,          // exactly one folder does: `folder`
+        kSeveralFolders,  // several folders do (refused as one issue)
+        kOneImage,        // the archive's only file is a TRS-80 disk image
+        kNone,            // none of these
+    };
+    Kind kind = Kind::kNone;
+    std::string folder;
+};
+MembersIssue find_issue_in_members(const std::vector<MemoryIssueSource::File>& members);
+
+// The files standing directly in `folder` ("" for the root) of `members`, copied, as an issue.
+std::unique_ptr<IssueSource> issue_of_folder(const std::vector<MemoryIssueSource::File>& members,
+                                             std::string_view folder);
 
 }  // namespace vortlen

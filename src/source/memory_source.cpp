@@ -1,31 +1,10 @@
 #include "source/memory_source.h"
 
-#include <algorithm>
-#include <cstring>
 #include <set>
-#include <span>
+
+#include "console/span_source.h"
 
 namespace vortlen {
-
-namespace {
-
-// Reads one file held by the source; the source outlives every file opened from it.
-class HeldBytes final : public ByteSource {
-public:
-    explicit HeldBytes(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
-    ssize_t read(std::uint8_t* into, std::size_t count) override {
-        const std::size_t given = std::min(count, bytes_.size() - position_);
-        if (given > 0) std::memcpy(into, bytes_.data() + position_, given);
-        position_ += given;
-        return static_cast<ssize_t>(given);
-    }
-
-private:
-    std::span<const std::uint8_t> bytes_;
-    std::size_t position_ = 0;
-};
-
-}  // namespace
 
 void MemoryIssueSource::add(std::string name, std::vector<std::uint8_t> bytes) {
     files_.push_back(File{std::move(name), std::move(bytes)});
@@ -40,7 +19,8 @@ std::vector<std::string> MemoryIssueSource::names(int) const {
 
 std::unique_ptr<ByteSource> MemoryIssueSource::open(const std::string& name, int) const {
     for (const File& file : files_) {
-        if (file.name == name) return std::make_unique<HeldBytes>(file.bytes);
+        // The source outlives every file opened from it.
+        if (file.name == name) return std::make_unique<SpanSource>(file.bytes);
     }
     return nullptr;
 }

@@ -42,8 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
         Accepted{"ListAfterItsIssue", {"i.zip", "--list"}, Command::kList, "i.zip", ""},
         Accepted{"Extract", {"--extract", "i.dsk", "out"}, Command::kExtract, "i.dsk", "out"},
         Accepted{"Help", {"--help"}, Command::kHelp, "", ""},
-        Accepted{
-            "HelpWinsOverTheRest", {"--list", "--help", "a", "b", "c"}, Command::kHelp, "", ""},
+        Accepted{"HelpWinsOverOtherOptions", {"--list", "--help"}, Command::kHelp, "", ""},
         Accepted{"Version", {"--version"}, Command::kVersion, "", ""}),
     [](const auto& accepted) { return std::string(accepted.param.what); });
 
@@ -79,10 +78,15 @@ INSTANTIATE_TEST_SUITE_P(
                           "ExtractWithThree", {"--extract", "a", "b", "c"}, "too many arguments"},
                       Refused{"ListAndExtract",
                               {"--list", "--extract", "a", "b"},
-                              "--list and --extract cannot be given together"},
+                              "only one of --list, --extract and --search can be given"},
                       Refused{"ValueForAFlag", {"--list=a"}, "--list takes no value"},
                       Refused{"EmptyIssue", {""}, "an empty argument names no file"},
                       Refused{"UnknownBeforeHelp", {"--bogus", "--help"}, "unknown option --bogus"},
+                      Refused{"HelpWithAnArgument", {"--help", "extra"}, "too many arguments"},
+                      Refused{"VersionWithAnArgument", {"extra", "--version"}, "too many arguments"},
+                      Refused{"HelpWithAnIssueToList",
+                              {"--list", "--help", "a", "b", "c"},
+                              "too many arguments"},
                       Refused{"DisplayWithoutValue", {"--display"}, "--display needs a value"},
                       Refused{"DisplayOfNoKind",
                               {"--display", "window"},

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/pending_file.h"
+#include "console/span_source.h"
 #include "source/memory_source.h"
 #include "support/test_support.h"
 
@@ -70,17 +71,13 @@ private:
     public:
         Reading(std::string_view bytes, bool damaged) : bytes_(bytes), damaged_(damaged) {}
         ssize_t read(std::uint8_t* into, std::size_t count) override {
-            if (damaged_ && position_ > 0) return -EBADMSG;
-            const std::size_t given = std::min(count, bytes_.size() - position_);
-            std::memcpy(into, bytes_.data() + position_, given);
-            position_ += given;
-            return static_cast<ssize_t>(given);
+            if (damaged_ && bytes_.position() > 0) return -EBADMSG;
+            return bytes_.read(into, count);
         }
 
     private:
-        std::string_view bytes_;
-        bool damaged_;
-        std::size_t position_ = 0;
+        SpanSource bytes_;
+        bool damaged_ = false;
     };
 
     std::vector<File> files_;

@@ -231,7 +231,7 @@ TEST(ConsoleFiles, FileOneReadsLinesThenRecords) {
     console.read_next_record(5);
     EXPECT_EQ(console.record_buffer()[1], 0xFF);
     EXPECT_EQ(console.record_buffer()[2], 0x00);
-    console.close_file1();
+    console.close_all_files();
 }
 
 TEST(ConsoleFiles, EmptyNameIsError64AtTheCallersLocation) {

@@ -233,7 +233,8 @@ TEST(ScreenPrint, RunsOfCharactersMatchCharacterByCharacter) {
                 by_run.print(text);
                 if (static_cast<std::size_t>(column - 1) + length > 80) by_char.end_line();
                 for (char c : text) by_char.draw_character(static_cast<std::uint8_t>(c));
-                ASSERT_EQ(by_run.bitmap(), by_char.bitmap()) << "length " << length << " column " << column;
+                ASSERT_EQ(by_run.bitmap(), by_char.bitmap())
+                    << "length " << length << " column " << column;
                 ASSERT_EQ(by_run.cursor_column(), by_char.cursor_column());
                 ASSERT_EQ(by_run.cursor_row(), by_char.cursor_row());
             }

@@ -1,16 +1,17 @@
 // The line reader: block reads, line ends, 1Ah, 255-character pieces, end of file, error 62.
 #include "console/text_file.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/errors.h"
 #include "console/files.h"
+#include "console/span_source.h"
 #include "support/test_support.h"
 
 namespace vortlen {
@@ -23,8 +24,9 @@ constexpr int kReadLocation = 12;
 
 std::string repeat(char c, std::size_t n) { return std::string(n, c); }
 
-std::unique_ptr<TextReader> reader_over(const std::string& bytes) {
-    return std::make_unique<TextReader>(std::make_unique<MemorySource>(bytes), "TEST.TXT",
+// The bytes outlive the reader.
+std::unique_ptr<TextReader> reader_over(std::string_view bytes) {
+    return std::make_unique<TextReader>(std::make_unique<SpanSource>(bytes), "TEST.TXT",
                                         kOpenLocation);
 }
 
@@ -150,7 +152,9 @@ private:
 
 TEST(TextReader, AFailingFirstBlockIsTheOpeningsError) {
     EXPECT_TRUE(ends_in_fatal(
-        [] { TextReader reader(std::make_unique<FailingSource>(0, EIO), "BAD.TXT", kOpenLocation); },
+        [] {
+            TextReader reader(std::make_unique<FailingSource>(0, EIO), "BAD.TXT", kOpenLocation);
+        },
         err::kDiskFailure, kOpenLocation, "disk I/O error: BAD.TXT"));
 }
 
@@ -158,27 +162,6 @@ TEST(TextReader, AFailingLaterBlockIsTheReadsError) {
     TextReader reader(std::make_unique<FailingSource>(1, EIO), "BAD.TXT", kOpenLocation);
     EXPECT_TRUE(
         ends_in_fatal([&] { reader.read_line(kReadLocation); }, err::kDiskFailure, kReadLocation));
-}
-
-// A file read in large chunks gives the same lines as the same bytes in memory: the chunks are
-// invisible, also where a CR LF straddles one.
-TEST(TextReader, AFileOfManyChunksReadsLikeTheBytesInMemory) {
-    const TempDirectory directory;
-    std::string bytes;
-    for (std::size_t n = 0; bytes.size() < 3 * FdSource::kChunkBytes; ++n) {
-        bytes += std::string(n % 300, static_cast<char>('a' + n % 26));
-        bytes += n % 3 == 0 ? "\r\n" : "\r";
-    }
-    bytes.replace(FdSource::kChunkBytes - 1, 2, "\r\n");
-    directory.write_file("LONG.TXT", bytes);
-    const int fd = ::open((directory.path() / "LONG.TXT").c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(fd, 0);
-    const auto from_file =
-        std::make_unique<TextReader>(std::make_unique<FdSource>(fd), "LONG.TXT", kOpenLocation);
-    const auto from_memory = reader_over(bytes);
-    const std::vector<std::string> lines = all_lines(*from_file, bytes.size());
-    EXPECT_EQ(lines, all_lines(*from_memory, bytes.size()));
-    EXPECT_GT(lines.size(), 1000u);
 }
 
 }  // namespace

@@ -49,4 +49,35 @@ press x s 2 Enter
 wait_for_ascii_screen "the picture" 'xs2\r' "$issue"
 press x q
 expect_ended_and_restored 0
+
+# With --blocks ascii under a UTF-8 locale every cell is ASCII too: the block graphics by their
+# shape, the banner's double lines and the picture's shades among them.
+[ -x "$BUILD_DIR/cell_text" ] || fail "$BUILD_DIR/cell_text has not been built"
+wait_for_ascii_cells() {
+    local what=$1 keys=$2 expected actual i
+    expected=$("$SHOT" --dir "$SAMPLE" --keys "$keys" --pbm - | "$BUILD_DIR/cell_text" ascii |
+        head -n 24)
+    for ((i = 0; i < WAIT_TENTHS; i++)); do
+        actual=$(capture)
+        [ "$actual" = "$expected" ] && break
+        sleep 0.1
+    done
+    [ "$actual" = "$expected" ] || { diff <(echo "$expected") <(echo "$actual"); fail "the pane does not show $what"; }
+    if LC_ALL=C grep -q '[^ -~]' <<<"$actual"; then
+        LC_ALL=C grep -n '[^ -~]' <<<"$actual"
+        fail "$what in --blocks ascii shows characters outside ASCII"
+    fi
+}
+SAMPLE=$2/samples/issue
+run_in_pane "export LC_ALL=C.UTF-8"
+start_vortlen "$SAMPLE" --display text --blocks ascii
+wait_for_ascii_cells "the title screen" ''
+press x
+wait_for_ascii_cells "the index" 'x'
+press s 4 Enter
+wait_for_ascii_cells "the article with block graphics" 'xs4\r'
+press q s 6 Enter
+wait_for_ascii_cells "the picture" 'xs4\rqs6\r'
+press C-c
+expect_ended_and_restored 130
 echo "PASS"

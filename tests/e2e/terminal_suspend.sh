@@ -8,6 +8,15 @@ issue=$WORK/issue
 make_issue "$issue"
 start_shell
 
+# While vortlen is stopped the shell has the terminal as it was: no alternate screen, the cursor
+# shown, the shell's own settings.
+expect_given_back() {
+    [ "$(tm display -p -t "$PANE" '#{alternate_on}')" = 0 ] ||
+        fail "the alternate screen is still on while vortlen is stopped $1"
+    [ "$(tm display -p -t "$PANE" '#{cursor_flag}')" = 1 ] ||
+        fail "the cursor is still hidden while vortlen is stopped $1"
+}
+
 # A command line of its own, so that the shell waits at its prompt while vortlen is stopped.
 run_in_pane "cd '$issue' && '$VORTLEN' 2>'$WORK/err'"
 wait_for_screen "the title screen" '' "$issue"
@@ -16,17 +25,41 @@ wait_for_screen "the first index page" 'x' "$issue"
 pid=$(vortlen_pid) || fail "vortlen is not running in the pane"
 kill -TSTP "$pid"
 wait_for_text 'Stopped'
-[ "$(tm display -p -t "$PANE" '#{alternate_on}')" = 0 ] ||
-    fail "the alternate screen is still on while vortlen is stopped"
-[ "$(tm display -p -t "$PANE" '#{cursor_flag}')" = 1 ] ||
-    fail "the cursor is still hidden while vortlen is stopped"
+expect_given_back "after SIGTSTP"
 
 run_in_pane fg
 wait_for_screen "the first index page after fg" 'x' "$issue"
 press n
 wait_for_screen "the second index page" 'xn' "$issue"
+
+# Ctrl-Z, the terminal's suspend character, stops it the same way: no key of the reader's.
+press C-z
+wait_for_text 'Stopped'
+expect_given_back "after Ctrl-Z"
+run_in_pane fg
+wait_for_screen "the second index page after Ctrl-Z and fg" 'xn' "$issue"
+press p
+wait_for_screen "the first index page after Ctrl-Z" 'xnp' "$issue"
 press q
 run_in_pane 'echo "status $?"'
+wait_for_text 'status 0'
+[ ! -s "$WORK/err" ] || fail "standard error: $(cat "$WORK/err")"
+
+# The suspend character is the one the terminal has: with another, Ctrl-Z is a key again (at
+# the article's end, it goes back to the index as any key does) and the other one stops it.
+run_in_pane "clear; stty susp ^Y; cd '$issue' && '$VORTLEN' 2>'$WORK/err'"
+wait_for_screen "the title screen" '' "$issue"
+press x s 1 Enter
+wait_for_screen "the article" 'xs1\r' "$issue"
+press C-z
+wait_for_screen "the index after Ctrl-Z as a key" 'xs1\r\x1a' "$issue"
+press C-y
+wait_for_text 'Stopped'
+expect_given_back "after the terminal's own suspend character"
+run_in_pane fg
+wait_for_screen "the index after fg" 'xs1\r\x1a' "$issue"
+press q
+run_in_pane 'echo "status $?"; stty susp ^Z'
 wait_for_text 'status 0'
 [ ! -s "$WORK/err" ] || fail "standard error: $(cat "$WORK/err")"
 echo "PASS"

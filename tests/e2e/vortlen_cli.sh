@@ -9,7 +9,7 @@ build_dir=$(cd "$1" && pwd)
 source_dir=$(cd "$2" && pwd)
 vortlen="$build_dir/vortlen"
 shot="$build_dir/vortlen-shot"
-[ -x "$vortlen" ] || { echo "no vortlen in $build_dir (built without hosts)"; exit 77; }
+[ -x "$vortlen" ] || { echo "SKIP: no vortlen in $build_dir (built without hosts)"; exit 77; }
 sample="$source_dir/samples/issue"
 # No window may open: every case here ends before a screen would be shown.
 unset DISPLAY WAYLAND_DISPLAY
@@ -101,7 +101,8 @@ for option in --help --version; do
     err=$(cat "$work/err")
     [ "$status" -eq 1 ] && one_line "$err" || fail "$option onto a full disk: status $status: $err"
 done
-for args in "--bogus" "a b" "--list" "--extract $sample" "--list a --extract b c"; do
+for args in "--bogus" "a b" "--list" "--extract $sample" "--list a --extract b c" \
+    "--version extra" "--help extra"; do
     # shellcheck disable=SC2086
     run $args
     [ "$status" -eq 2 ] || fail "'$args': status $status, not 2"

@@ -120,13 +120,40 @@ TEST(RecogniseCell, BlockPatternsAsHalfBlocksAndAscii) {
 TEST(RecogniseCell, GlyphsStayAndOtherPixelsBecomeQuadrantsInHalfBlocks) {
     EXPECT_EQ(recognise_cell(kFontGlyphs['A'], BlockStyle::halfblock), (CellChar{U'A', false}));
     EXPECT_EQ(recognise_cell(~kFontGlyphs['A'], BlockStyle::ascii), (CellChar{U'A', true}));
-    EXPECT_EQ(recognise_cell(kFontGlyphs[0xC4], BlockStyle::ascii), (CellChar{U'─', false}));
+    EXPECT_EQ(recognise_cell(kFontGlyphs[0xC4], BlockStyle::halfblock), (CellChar{U'─', false}));
     // Four pixels of the upper left quarter light it; three of the lower right do not.
     const CellBits upper_left = cell_of_rows({0xC0, 0xC0, 0, 0, 0, 0x01, 0x01, 0x01});
     EXPECT_EQ(recognise_cell(upper_left, BlockStyle::halfblock), (CellChar{U'\u2598', false}));
     const CellBits diagonal = cell_of_rows({0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01});
     EXPECT_EQ(recognise_cell(diagonal, BlockStyle::halfblock), (CellChar{U'\u259A', false}));
     EXPECT_EQ(recognise_cell(diagonal, BlockStyle::ascii), (CellChar{U'\\', false}));
+}
+
+// In ASCII every cell is printable ASCII: the box drawing by its stand-in, the block glyphs of
+// code page 437 (shades too) by their shape, inverse or not.
+TEST(RecogniseCell, AsciiShowsEveryCellInPrintableAscii) {
+    EXPECT_EQ(recognise_cell(kFontGlyphs[0xCD], BlockStyle::ascii), (CellChar{U'-', false}));
+    EXPECT_EQ(recognise_cell(kFontGlyphs[0xBA], BlockStyle::ascii), (CellChar{U'|', false}));
+    EXPECT_EQ(recognise_cell(kFontGlyphs[0xC9], BlockStyle::ascii), (CellChar{U'+', false}));
+    EXPECT_EQ(recognise_cell(~kFontGlyphs[0xC9], BlockStyle::ascii), (CellChar{U'+', true}));
+    EXPECT_EQ(recognise_cell(kFontGlyphs[0xB1], BlockStyle::ascii), (CellChar{U'#', false}));
+    EXPECT_EQ(recognise_cell(kFontGlyphs[0xB0], BlockStyle::ascii).inverse, false);
+    const auto printable = [](CellBits bits) {
+        const char32_t ch = recognise_cell(bits, BlockStyle::ascii).ch;
+        return ch >= 0x20 && ch <= 0x7E;
+    };
+    for (int code = 0; code < 256; ++code) {
+        EXPECT_TRUE(printable(kFontGlyphs[code])) << "code " << code;
+        EXPECT_TRUE(printable(~kFontGlyphs[code])) << "inverse of code " << code;
+    }
+    for (unsigned pattern = 0; pattern < 64; ++pattern) {
+        EXPECT_TRUE(printable(block_pattern_cell(pattern))) << "pattern " << pattern;
+    }
+    std::uint64_t seed = 99;
+    for (int i = 0; i < 1000; ++i) {
+        seed = seed * 6364136223846793005u + 1442695040888963407u;
+        EXPECT_TRUE(printable(seed)) << "cell " << seed;
+    }
 }
 
 // The sextants stand in pattern order, skipping the empty cell, the two whole columns and the full
@@ -229,39 +256,6 @@ TEST(ScreenText, CellsBecomeLinesWithTrailingBlanksCut) {
 
 TEST(ScreenText, EmptyScreenIsTwentyFiveLineFeeds) {
     EXPECT_EQ(screen_text(Bitmap{}), std::string(25, '\n'));
-}
-
-struct Utf8Case {
-    char32_t ch;
-    std::string bytes;
-};
-
-TEST(AppendUtf8, EncodesEachLengthAtItsBoundaries) {
-    const std::vector<Utf8Case> cases{
-        {U'A', "A"},
-        {U'\u007F', "\x7F"},
-        {U'\u0080', "\xC2\x80"},
-        {U'\u07FF', "\xDF\xBF"},
-        {U'\u0800', "\xE0\xA0\x80"},
-        {U'\u2554', "\xE2\x95\x94"},
-        {U'\uFFFF', "\xEF\xBF\xBF"},
-        {U'\U00010000', "\xF0\x90\x80\x80"},
-        {U'\U0001FB00', "\xF0\x9F\xAC\x80"},
-        {U'\U0010FFFF', "\xF4\x8F\xBF\xBF"},
-    };
-    for (const Utf8Case& c : cases) {
-        std::string out = "x";
-        append_utf8(out, c.ch);
-        EXPECT_EQ(out, "x" + c.bytes) << std::hex << static_cast<std::uint32_t>(c.ch);
-    }
-}
-
-TEST(AppendUtf8, NonCharactersBecomeTheReplacementCharacter) {
-    for (const char32_t ch : {char32_t{0xD800}, char32_t{0xDFFF}, char32_t{0x110000}}) {
-        std::string out;
-        append_utf8(out, ch);
-        EXPECT_EQ(out, "\xEF\xBF\xBD") << std::hex << static_cast<std::uint32_t>(ch);
-    }
 }
 
 }  // namespace

@@ -304,7 +304,8 @@ TEST(HeadlessRun, StopsAtTheWaitWithNoKeyLeft) {
     EXPECT_EQ(title.status, 0);
     EXPECT_EQ(text_row(title.screen, 17), std::string(27, ' ') + "Press a key to continue.");
 
-    const ShotResult index = run_reader_headless(DirectorySource(temp.path().string()), {ch(' ')}, stderr);
+    const ShotResult index =
+        run_reader_headless(DirectorySource(temp.path().string()), {ch(' ')}, stderr);
     EXPECT_EQ(index.end, RunEnd::kWaiting);
     EXPECT_EQ(text_row(index.screen, 1), "  1) NEWS/TXT    The news");
 }
@@ -314,7 +315,8 @@ TEST(HeadlessRun, TheQuitKeyEndsWithStatusZeroOnTheScreenBeforeRestoring) {
     temp.write_file("INDEX.DOC", "NEWS/TXT    The news\r\n");
     std::FILE* report = std::tmpfile();
     ASSERT_NE(report, nullptr);
-    const ShotResult result = run_reader_headless(DirectorySource(temp.path().string()), {ch(' '), ch('q')}, report);
+    const ShotResult result =
+        run_reader_headless(DirectorySource(temp.path().string()), {ch(' '), ch('q')}, report);
     EXPECT_EQ(result.end, RunEnd::kEnded);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.screen, Bitmap{});  // Q clears the screen before the program ends
@@ -326,7 +328,8 @@ TEST(HeadlessRun, AFatalErrorEndsWithStatusOneAndItsReport) {
     const TempDirectory temp;
     std::FILE* report = std::tmpfile();
     ASSERT_NE(report, nullptr);
-    const ShotResult result = run_reader_headless(DirectorySource(temp.path().string()), {ch(' ')}, report);
+    const ShotResult result =
+        run_reader_headless(DirectorySource(temp.path().string()), {ch(' ')}, report);
     EXPECT_EQ(result.end, RunEnd::kEnded);
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(text_row(result.screen, 2), "Error 53  at pgm-ctr: 110");

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/cp437.h"
+#include "console/utf8.h"
 #include "host/terminal/cell_changes.h"
 
 namespace vortlen {

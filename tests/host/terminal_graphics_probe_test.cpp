@@ -13,14 +13,14 @@ namespace vortlen {
 namespace {
 
 struct ProbeCase {
-    const char* name;
-    std::string replies;
-    TerminalFacts facts;
-    Graphics graphics;
-    PixelSize cell;
-    std::optional<PixelSize> sixel_limit;
-    const char* why_not;
-    std::string keys;
+    const char* name = "";
+    std::string replies = "";
+    TerminalFacts facts = {};
+    Graphics graphics = Graphics::none;
+    PixelSize cell = {};  // where graphics are chosen
+    std::optional<PixelSize> sixel_limit = std::nullopt;
+    const char* why_not = "";
+    std::string keys = "";  // the keys typed among the replies
 };
 
 void PrintTo(const ProbeCase& c, std::ostream* out) { *out << c.name; }
@@ -34,104 +34,68 @@ const std::string kTmuxPassingKitty = "\x1b[?1;2c\x1b_Gi=31;OK\x1b\\\x1b[?62;c";
 
 const ProbeCase kCases[] = {
     // xterm answers neither CSI 14 t nor 16 t; its window size holds a border of 4 pixels.
-    {"XtermVt340",
-     kXtermVt340,
-     {80, 24, {484, 316}, false},
-     Graphics::sixel,
-     {6, 13},
-     PixelSize{1920, 1200},
-     "",
-     ""},
-    {"XtermVt340WithoutWindowPixels",
-     kXtermVt340,
-     {80, 24, {0, 0}, false},
-     Graphics::none,
-     {},
-     std::nullopt,
-     "the terminal does not tell the size of its cells in pixels",
-     ""},
-    {"XtermWithoutSixel",
-     kXtermPlain,
-     {80, 24, {484, 316}, false},
-     Graphics::none,
-     {},
-     std::nullopt,
-     "the terminal offers neither kitty graphics nor sixel",
-     ""},
-    {"Kitty", kKitty, {71, 22, {639, 396}, false}, Graphics::kitty, {9, 18}, std::nullopt, "", ""},
-    {"KittyCellFromItsReply",
-     kKitty,
-     {71, 22, {0, 0}, false},
-     Graphics::kitty,
-     {9, 18},
-     std::nullopt,
-     "",
-     ""},
-    {"KittyTextAreaOnly",
-     "\x1b_Gi=31;OK\x1b\\\x1b[4;396;639t\x1b[?62;c",
-     {71, 22, {0, 0}, false},
-     Graphics::kitty,
-     {9, 18},
-     std::nullopt,
-     "",
-     ""},
-    {"KittyRefusingTheQuery",
-     "\x1b_Gi=31;EINVAL:bad\x1b\\\x1b[?62;c",
-     {71, 22, {639, 396}, false},
-     Graphics::none,
-     {},
-     std::nullopt,
-     "the terminal offers neither kitty graphics nor sixel",
-     ""},
-    {"AnotherImageAnswered",
-     "\x1b_Gi=7;OK\x1b\\\x1b[?62;c",
-     {71, 22, {639, 396}, false},
-     Graphics::none,
-     {},
-     std::nullopt,
-     "the terminal offers neither kitty graphics nor sixel",
-     ""},
-    {"Tmux",
-     kTmux,
-     {80, 24, {1280, 768}, true},
-     Graphics::none,
-     {},
-     std::nullopt,
-     "tmux passes no graphics through here (set allow-passthrough on)",
-     ""},
-    {"TmuxPassingKittyThrough",
-     kTmuxPassingKitty,
-     {80, 24, {720, 432}, true},
-     Graphics::kitty,
-     {9, 18},
-     std::nullopt,
-     "",
-     ""},
-    {"Silent",
-     "",
-     {80, 24, {0, 0}, false},
-     Graphics::none,
-     {},
-     std::nullopt,
-     "the terminal did not answer its questions",
-     ""},
+    {.name = "XtermVt340",
+     .replies = kXtermVt340,
+     .facts = {.columns = 80, .rows = 24, .window_px = {484, 316}},
+     .graphics = Graphics::sixel,
+     .cell = {6, 13},
+     .sixel_limit = PixelSize{1920, 1200}},
+    {.name = "XtermVt340WithoutWindowPixels",
+     .replies = kXtermVt340,
+     .facts = {.columns = 80, .rows = 24, .window_px = {0, 0}},
+     .why_not = "the terminal does not tell the size of its cells in pixels"},
+    {.name = "XtermWithoutSixel",
+     .replies = kXtermPlain,
+     .facts = {.columns = 80, .rows = 24, .window_px = {484, 316}},
+     .why_not = "the terminal offers neither kitty graphics nor sixel"},
+    {.name = "Kitty",
+     .replies = kKitty,
+     .facts = {.columns = 71, .rows = 22, .window_px = {639, 396}},
+     .graphics = Graphics::kitty,
+     .cell = {9, 18}},
+    {.name = "KittyCellFromItsReply",
+     .replies = kKitty,
+     .facts = {.columns = 71, .rows = 22, .window_px = {0, 0}},
+     .graphics = Graphics::kitty,
+     .cell = {9, 18}},
+    {.name = "KittyTextAreaOnly",
+     .replies = "\x1b_Gi=31;OK\x1b\\\x1b[4;396;639t\x1b[?62;c",
+     .facts = {.columns = 71, .rows = 22, .window_px = {0, 0}},
+     .graphics = Graphics::kitty,
+     .cell = {9, 18}},
+    {.name = "KittyRefusingTheQuery",
+     .replies = "\x1b_Gi=31;EINVAL:bad\x1b\\\x1b[?62;c",
+     .facts = {.columns = 71, .rows = 22, .window_px = {639, 396}},
+     .why_not = "the terminal offers neither kitty graphics nor sixel"},
+    {.name = "AnotherImageAnswered",
+     .replies = "\x1b_Gi=7;OK\x1b\\\x1b[?62;c",
+     .facts = {.columns = 71, .rows = 22, .window_px = {639, 396}},
+     .why_not = "the terminal offers neither kitty graphics nor sixel"},
+    {.name = "Tmux",
+     .replies = kTmux,
+     .facts = {.columns = 80, .rows = 24, .window_px = {1280, 768}, .in_tmux = true},
+     .why_not = "tmux passes no graphics through here (set allow-passthrough on)"},
+    {.name = "TmuxPassingKittyThrough",
+     .replies = kTmuxPassingKitty,
+     .facts = {.columns = 80, .rows = 24, .window_px = {720, 432}, .in_tmux = true},
+     .graphics = Graphics::kitty,
+     .cell = {9, 18}},
+    {.name = "Silent",
+     .replies = "",
+     .facts = {.columns = 80, .rows = 24, .window_px = {0, 0}},
+     .why_not = "the terminal did not answer its questions"},
     // Keys typed while the replies come are kept, in order; a cut-off reply is left to them.
-    {"KeysAmongReplies",
-     "x\x1b_Gi=31;OK\x1b\\\x1b[A\x1b[6;18;9t q\x1b[?62;c\x1b[?6",
-     {71, 22, {639, 396}, false},
-     Graphics::kitty,
-     {9, 18},
-     std::nullopt,
-     "",
-     "x\x1b[A q\x1b[?6"},
-    {"UnfinishedGraphicsReply",
-     "\x1b_Gi=31;OK",
-     {71, 22, {639, 396}, false},
-     Graphics::none,
-     {},
-     std::nullopt,
-     "the terminal did not answer its questions",
-     "\x1b_Gi=31;OK"},
+    {.name = "KeysAmongReplies",
+     .replies = "x\x1b_Gi=31;OK\x1b\\\x1b[A\x1b[6;18;9t q\x1b[?62;c\x1b[?6",
+     .facts = {.columns = 71, .rows = 22, .window_px = {639, 396}},
+     .graphics = Graphics::kitty,
+     .cell = {9, 18},
+     .keys = "x\x1b[A q\x1b[?6"},
+    {.name = "UnfinishedGraphicsReply",
+     .replies = "\x1b_Gi=31;OK",
+     .facts = {.columns = 71, .rows = 22, .window_px = {639, 396}},
+     .why_not = "the terminal did not answer its questions",
+     .keys = "\x1b_Gi=31;OK"},
 };
 
 class GraphicsProbe : public testing::TestWithParam<ProbeCase> {};
@@ -194,6 +158,15 @@ TEST(GraphicsProbe, AutomaticShowsPixelsWhereThePictureFitsAtOneByTwo) {
     EXPECT_FALSE(automatic_shows_pixels(kitty, 71, 22));  // 639 x 396
     EXPECT_TRUE(automatic_shows_pixels(kitty, 80, 24));   // 720 x 432
     EXPECT_FALSE(automatic_shows_pixels(GraphicsChoice{}, 400, 100));
+}
+
+TEST(GraphicsProbe, StringsAreRepliesAndNeverKeys) {
+    // A terminal's other answers (a colour, its name) are no keys; a string cut off right after
+    // its Esc may be Alt with a key, and is left to the keys.
+    const TerminalReplies replies =
+        parse_replies("a\x1b]11;rgb:0/0/0\a\x1bP>|term 1\x1b\\b\x1b_Gi=31;OK\x1b\\\x1bP");
+    EXPECT_EQ(replies.keys, "ab\x1bP");
+    EXPECT_TRUE(replies.kitty_graphics);
 }
 
 }  // namespace

@@ -6,8 +6,9 @@
 #include <vector>
 
 #include "console/cp437.h"
+#include "console/utf8.h"
+#include "host/cells/ascii_stand_in.h"
 #include "host/cells/cells.h"
-#include "host/terminal/ascii_stand_in.h"
 #include "host/terminal/key_decoder.h"
 
 namespace vortlen {
@@ -163,11 +164,25 @@ const DecodeCase kCases[] = {
     {"unknown_number_dropped", {{"\x1b[99~x"}}, 50, {ch('x')}},
     {"mouse_report_dropped", {{"\x1b[<0;10;5M"}}, 50, {}},
     {"unfinished_sequence_dropped", {{"\x1b[12", 0}}, 50, {}},
+    {"unfinished_application_key_dropped", {{"\x1bO5", 0}}, 50, {}},
     {"overlong_sequence_dropped", {{"\x1b[11111111111111111111~y"}}, 50, {ch('y')}},
     {"control_byte_cuts_a_sequence", {{"\x1b[1\r"}}, 50, {ch(13)}},
     // A terminal's late answer to the graphics query at start, even split between reads.
     {"graphics_reply_dropped", {{"a\x1b_Gi=31;OK\x1b\\b"}}, 50, {ch('a'), ch('b')}},
     {"graphics_reply_split", {{"\x1b_Gi=31;", 0}, {"OK\x1b", 1}, {"\\c", 2}}, 50, {ch('c')}},
+    {"reply_cut_by_an_esc_leaves_the_keys", {{"\x1b_Gi=31\x1bx"}}, 50, {ext(45)}},
+    {"other_replies_dropped", {{"\x1b]11;rgb:0/0/0\a\x1bP>|term\x1b\\d"}}, 50, {ch('d')}},
+    {"long_first_number_is_no_fault",
+     {{"\x1b[99999999999999A\x1b[99999999999999~"}},
+     50,
+     {ext(72)}},
+
+    // Alt with the bytes that open strings: the key once the wait has run out or an Esc follows
+    {"alt_shift_p", {{"\x1bP", 0}}, 50, {ext(25)}},
+    {"alt_shift_p_repeated", {{"\x1bP\x1bP", 0}}, 50, {ext(25), ext(25)}},
+    {"alt_bracket", {{"\x1b]", 0}}, 50, {ch(27), ch(']')}},
+    {"alt_underscore", {{"\x1b_", 0}}, 50, {ch(27), ch('_')}},
+    {"esc_bracket_then_enter", {{"\x1b[\r"}}, 50, {ch(27), ch('['), ch(13)}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Bytes, KeyDecoderTable, testing::ValuesIn(kCases),

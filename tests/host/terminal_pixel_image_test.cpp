@@ -9,7 +9,11 @@
 #include <utility>
 #include <vector>
 
-#include "host/terminal/pixel_image.h"
+#include "host/terminal/base64.h"
+#include "host/terminal/bitmap_rect.h"
+#include "host/terminal/kitty_image.h"
+#include "host/terminal/pixel_layout.h"
+#include "host/terminal/sixel_image.h"
 
 namespace vortlen {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "reader/index_line.h"
+#include "index/index_line.h"
 #include "reader/issue_fixture.h"
 #include "reader/issue_reader.h"
 
@@ -21,8 +21,8 @@ protected:
 };
 
 TEST_F(ReaderSteps, EntryNamesAreTheFirstTwelveCharactersWithTheFirstSlashMadeADot) {
-    issue_.write_index({"Heading", "NEWS/TXT    The news", "A/HR",
-                                 "A/B/TXT     Two slashes", "LONGNAME/DOC and more"});
+    issue_.write_index({"Heading", "NEWS/TXT    The news", "A/HR", "A/B/TXT     Two slashes",
+                        "LONGNAME/DOC and more"});
     reader_.load_index();
     const IndexTables& tables = reader_.tables();
     EXPECT_EQ(tables.file_count(), 4);

@@ -203,6 +203,14 @@ TEST_P(HostileArchives, AreRefusedAsAWhole) {
     }
 }
 
+// A ZIP of one member named `directory_name` in the archive's directory and `local_name` (as
+// long) in its local header, which comes first.
+Bytes zip_with_local_name(const std::string& directory_name, const std::string& local_name) {
+    Bytes zip = tools::write_zip({{directory_name, bytes_of("x"), ZipMethod::kStored}});
+    std::copy(local_name.begin(), local_name.end(), zip.begin() + 30);
+    return zip;
+}
+
 const Bytes& sample_zip() {
     static const Bytes zip = zip_of(issue_files(), ZipMethod::kDeflated, false);
     return zip;
@@ -236,6 +244,32 @@ INSTANTIATE_TEST_SUITE_P(
                            return tools::write_zip({{"../", {}, ZipMethod::kStored}});
                        },
                        "member ../: name leads outside the archive"},
+        HostileArchive{"zip_dos_parent",
+                       [] {
+                           return tools::write_zip({{"..\\EVIL.TXT", bytes_of("x")}});
+                       },
+                       "member ../EVIL.TXT: name leads outside the archive"},
+        HostileArchive{"zip_dos_parent_inside",
+                       [] {
+                           return tools::write_zip({{"x\\..\\..\\EVIL.TXT", bytes_of("x")}});
+                       },
+                       "member x/../../EVIL.TXT: name leads outside the archive"},
+        HostileArchive{"zip_drive_letter",
+                       [] {
+                           return tools::write_zip({{"C:EVIL.TXT", bytes_of("x")}});
+                       },
+                       "member C:EVIL.TXT: name is absolute"},
+        HostileArchive{"zip_network_share",
+                       [] {
+                           return tools::write_zip({{"\\\\server\\share\\x", bytes_of("x")}});
+                       },
+                       "member //server/share/x: name is absolute"},
+        HostileArchive{"zip_local_name_leads_outside",
+                       [] { return zip_with_local_name("SUB/A/EVIL.TXT", "../../EVIL.TXT"); },
+                       "member ../../EVIL.TXT: name leads outside the archive"},
+        HostileArchive{"zip_local_name_differs",
+                       [] { return zip_with_local_name("INDEX.DOC", "INDEX.TXT"); },
+                       "member INDEX.TXT: named INDEX.DOC in the archive's directory"},
         HostileArchive{"lha_dos_parent",
                        [] {
                            return tools::write_lha({{"..\\EVIL.TXT", bytes_of("x")}});
@@ -252,7 +286,11 @@ INSTANTIATE_TEST_SUITE_P(
         HostileArchive{
             "zip_bomb_whose_header_says_100_bytes",
             [] { return tools::write_zip({zeros_member("BOMB.TXT", 1024 * kMiB, 100)}); },
-            "member BOMB.TXT: larger than 64 MiB"},
+            "member BOMB.TXT: expands beyond the 100 bytes its header states"},
+        HostileArchive{
+            "zip_bomb_whose_header_says_60_mib",
+            [] { return tools::write_zip({zeros_member("BOMB.TXT", 1024 * kMiB, 60 * kMiB)}); },
+            "member BOMB.TXT: expands beyond the 62914560 bytes its header states"},
         HostileArchive{"zip_members_over_the_bound_in_all",
                        [] {
                            std::vector<ZipMember> members;

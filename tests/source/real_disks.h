@@ -30,7 +30,8 @@ inline std::vector<std::uint8_t> read_bytes(const std::filesystem::path& path) {
 }  // namespace vortlen::test
 
 // Skips the test when the real image `name` is absent; else reads it into `bytes`.
-#define VORTLEN_READ_REAL_DISK(name, bytes)                                                 \
-    const std::filesystem::path real_disk_path_ = ::vortlen::test::real_disk_path(name);    \
-    if (real_disk_path_.empty()) GTEST_SKIP() << "real disk image " << (name) << " absent"; \
+#define VORTLEN_READ_REAL_DISK(name, bytes)                                                \
+    const std::filesystem::path real_disk_path_ = ::vortlen::test::real_disk_path(name);   \
+    if (real_disk_path_.empty())                                                           \
+        GTEST_SKIP() << "real disk image " << (name) << " absent from ../shared/realdata"; \
     const std::vector<std::uint8_t> bytes = ::vortlen::test::read_bytes(real_disk_path_)

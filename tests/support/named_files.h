@@ -3,14 +3,13 @@
 // live above every source, in the file services).
 #pragma once
 
-#include <algorithm>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "console/issue_source.h"
+#include "console/span_source.h"
 
 namespace vortlen {
 
@@ -33,7 +32,8 @@ public:
     }
     std::unique_ptr<ByteSource> open(const std::string& name, int) const override {
         for (const File& file : files_) {
-            if (file.name == name) return std::make_unique<Reading>(file.bytes);
+            // The files outlive every reading.
+            if (file.name == name) return std::make_unique<SpanSource>(file.bytes);
         }
         return nullptr;
     }
@@ -49,22 +49,6 @@ private:
         std::string name;
         std::string bytes;
     };
-    // One file read from its start; the files outlive every reading.
-    class Reading final : public ByteSource {
-    public:
-        explicit Reading(std::string_view bytes) : bytes_(bytes) {}
-        ssize_t read(std::uint8_t* into, std::size_t count) override {
-            const std::size_t given = std::min(count, bytes_.size() - position_);
-            if (given > 0) std::memcpy(into, bytes_.data() + position_, given);
-            position_ += given;
-            return static_cast<ssize_t>(given);
-        }
-
-    private:
-        std::string_view bytes_;
-        std::size_t position_ = 0;
-    };
-
     std::vector<File> files_;
 };
 

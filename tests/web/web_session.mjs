@@ -1,10 +1,10 @@
 // What the web test and the web benchmark share: a static server for a folder (Python's
-// http.server on a free port of 127.0.0.1), Debian's Chromium headless driven by
-// puppeteer-core, keys typed on the page's keyboard in vortlen-shot's --keys notation, and the
-// screen as the page shows it.
+// http.server on a free port of 127.0.0.1), Debian's Chromium (over the DevTools protocol) or
+// Firefox ESR (over WebDriver BiDi) headless, driven by puppeteer-core, keys typed on the
+// page's keyboard in vortlen-shot's --keys notation, and the screen as the page shows it.
 import { spawn, spawnSync } from 'node:child_process';
 import { createRequire } from 'node:module';
-import { mkdtempSync } from 'node:fs';
+import { mkdtempSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { inflateSync } from 'node:zlib';
@@ -13,6 +13,7 @@ const require = createRequire(import.meta.url);
 const puppeteer = require('puppeteer-core');
 
 export const kChromium = '/usr/bin/chromium';
+export const kFirefox = '/usr/bin/firefox-esr';
 export const kScreenBytes = 16000;
 
 // Serves `folder`; resolves to { url, stop } once the server listens.
@@ -40,7 +41,19 @@ export function serve(folder) {
   });
 }
 
-export async function launchBrowser() {
+// `kind` is 'chromium' or 'firefox'.
+export async function launchBrowser(kind = 'chromium') {
+  if (kind === 'firefox') {
+    return puppeteer.launch({ browser: 'firefox', executablePath: kFirefox, headless: true,
+      defaultViewport: null, protocolTimeout: 60000,
+      extraPrefsFirefox: {
+        // The clipboard is read by the test without the user's paste prompt.
+        'dom.events.testing.asyncClipboard': true,
+        'dom.events.asyncClipboard.readText': true,
+        // No content process is started ahead of need, which the memory measures would count.
+        'dom.ipc.processPrelaunch.enabled': false,
+      } });
+  }
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
     '--disable-background-networking', '--disable-component-update', '--disable-sync',
     '--autoplay-policy=user-gesture-required',
@@ -49,6 +62,57 @@ export async function launchBrowser() {
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   return puppeteer.launch({ executablePath: kChromium, headless: true, args,
     defaultViewport: null, protocolTimeout: 60000 });
+}
+
+// --- The browser's memory, from Linux's /proc: every process of the browser's tree -----------
+
+// The browser's process and all its descendants.
+function processTree(rootPid) {
+  const children = new Map();
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    let stat;
+    try {
+      stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
+    } catch {
+      continue;  // ended meanwhile
+    }
+    const parent = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+    if (!children.has(parent)) children.set(parent, []);
+    children.get(parent).push(Number(entry));
+  }
+  const tree = [rootPid];
+  for (let i = 0; i < tree.length; ++i) tree.push(...(children.get(tree[i]) ?? []));
+  return tree;
+}
+
+function statusKib(pid, field) {
+  try {
+    const line = readFileSync(`/proc/${pid}/status`, 'utf8').split('\n')
+      .find((l) => l.startsWith(`${field}:`));
+    return line ? Number(line.split(/\s+/)[1]) : 0;
+  } catch {
+    return 0;
+  }
+}
+
+// Starts a measure of the browser's memory: its resident size now, and every process's peak
+// reset to what it holds now. `rise()` is then the sum of the processes' peaks since, less the
+// size at the start, in MiB: never less than the rise of the whole, since processes peak apart.
+export function memoryRise(browser) {
+  const root = browser.process().pid;
+  const before = processTree(root).reduce((sum, pid) => sum + statusKib(pid, 'VmRSS'), 0);
+  for (const pid of processTree(root)) {
+    try {
+      writeFileSync(`/proc/${pid}/clear_refs`, '5');
+    } catch {
+      // ended meanwhile
+    }
+  }
+  return {
+    rise: () => (processTree(root).reduce((sum, pid) => sum + statusKib(pid, 'VmHWM'), 0) -
+        before) / 1024,
+  };
 }
 
 // The page keys of vortlen-shot's notation: \r \e \b \t \\, \sHH for the cursor and function
@@ -63,7 +127,7 @@ export async function typeKeys(page, keys) {
   for (let i = 0; i < keys.length; ++i) {
     const c = keys[i];
     if (c !== '\\') {
-      await page.keyboard.press(c === ' ' ? 'Space' : c);
+      await page.keyboard.press(c);
       continue;
     }
     const escape = keys[++i];

@@ -6,18 +6,23 @@
 // folder, or of a disk image) and a disk image, picked, dropped or served beside the page;
 // damaged and unsafe archives are refused with a message; the bell sounds, "Copy text" copies,
 // the focus can leave the screen and come back.
-//   node web_test.mjs BUILD_DIR SOURCE_DIR SITE_DIR
-import { execFileSync } from 'node:child_process';
+//   node web_test.mjs BUILD_DIR SOURCE_DIR SITE_DIR [chromium|firefox]
+// Firefox is driven over WebDriver BiDi, which has no drag and drop of files and gives a file
+// input no folder: the drop zone and the folder picker are tested in Chromium only. Headless
+// Firefox here has no sound output, where its AudioContext never starts: the bell is heard in
+// Chromium only.
+import { execFileSync, spawnSync } from 'node:child_process';
 import {
   cpSync, existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync,
 } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import {
-  canvasBits, decodePng, launchBrowser, screenOf, serve, settle, shot, typeKeys,
+  canvasBits, decodePng, launchBrowser, memoryRise, screenOf, serve, settle, shot, typeKeys,
 } from './web_session.mjs';
 
-const [build, source, site] = process.argv.slice(2).map((path) => resolve(path));
+const [build, source, site] = process.argv.slice(2, 5).map((path) => resolve(path));
+const kind = process.argv[5] ?? 'chromium';
 const issue = join(source, 'samples', 'issue');
 const work = mkdtempSync(join(tmpdir(), 'vortlen-web-test-'));
 let passed = 0;
@@ -36,7 +41,7 @@ function check(what, ok, detail = '') {
 for (const event of ['uncaughtException', 'unhandledRejection']) {
   process.on(event, (error) => {
     console.log(`FAIL: the test stopped: ${error?.stack ?? error}`);
-    console.log(`${passed} passed, ${failed + 1} failed`);
+    console.log(`${kind}: ${passed} passed, ${failed + 1} failed`);
     process.exit(1);
   });
 }
@@ -67,11 +72,14 @@ damaged = bytearray(open(os.path.join(out, 'stored.zip'), 'rb').read())
 damaged[damaged.index(b'damaged archive')] ^= 0x20
 open(os.path.join(out, 'damaged.zip'), 'wb').write(damaged)
 `, issue, served]);
+execFileSync('python3', [join(source, 'tests', 'web', 'make_archives.py'), issue, served]);
 
 const server = await serve(served);
-const browser = await launchBrowser();
-await browser.defaultBrowserContext().overridePermissions(server.url.replace(/\/$/, ''),
-  ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+const browser = await launchBrowser(kind);
+if (kind === 'chromium') {
+  await browser.defaultBrowserContext().overridePermissions(server.url.replace(/\/$/, ''),
+    ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+}
 
 function bitsEqual(a, b) { return Buffer.compare(Buffer.from(a), Buffer.from(b)) === 0; }
 
@@ -91,6 +99,12 @@ async function newPage(path, width = 1920, height = 1080) {
     };
   });
   page.on('pageerror', (error) => check(`no script error on ${path}`, false, error.message));
+  // The page keeps to its own content security policy: nothing it does is refused.
+  page.on('console', (message) => {
+    if (/Content.Security.Policy/i.test(message.text())) {
+      check(`no content security policy violation on ${path}`, false, message.text());
+    }
+  });
   page.on('requestfailed', (request) => check(`request ${request.url()}`, false,
     request.failure()?.errorText));
   page.on('response', (response) => {
@@ -184,7 +198,7 @@ async function openFiles(page, files) {
       if (shown.expected.text.includes('<N>ext page')) break;
     }
     check(`article ${entry} goes back to the index`, shown.expected.text.includes('<N>ext page'));
-    if (entry === 5) {
+    if (entry === 5 && kind === 'chromium') {
       const tones = await page.evaluate(() => window.testTones);
       check('the bell of article 5 is one 800 Hz square tone', tones.length === 1 &&
           tones[0].frequency === 800 && tones[0].type === 'square', JSON.stringify(tones));
@@ -282,7 +296,8 @@ for (const [what, input, path] of [
   ['a disk image picked', '#pick-file', join(source, 'samples', 'issue12.dsk')],
   ['a disk image dropped', null, join(source, 'samples', 'issue12.dsk')],
   ['a ZIP dropped', null, join(source, 'samples', 'issue12.zip')]]) {
-  if (!existsSync(path)) continue;
+  const bidiCannot = !input || input === '#pick-folder';
+  if (!existsSync(path) || (bidiCannot && kind !== 'chromium')) continue;
   const page = await newPage('index.html');
   if (input) {
     await (await page.$(input)).uploadFile(path);
@@ -308,7 +323,7 @@ for (const name of ['made.zip', 'issue12.zip', 'issue12.dsk', 'image.zip']) {
 }
 
 for (const [name, message] of [
-  ['damaged.zip', 'vortlen: damaged.zip: INDEX.DOC is damaged (CRC error)'],
+  ['damaged.zip', 'vortlen: damaged.zip: member INDEX.DOC: cannot be read: damaged: its CRC does not match'],
   ['escape.zip', 'vortlen: escape.zip: member ../INDEX.DOC: name leads outside the archive'],
   ['favicon.svg', 'vortlen: favicon.svg: not a ZIP archive or a TRS-80 disk image'],
   ['missing.zip', 'cannot fetch missing.zip: 404']]) {
@@ -323,8 +338,132 @@ for (const [name, message] of [
   await page.close();
 }
 
+// The start page's message once the page has opened an issue or refused it.
+async function outcomeOf(page) {
+  await page.waitForFunction(() => window.vortlen.status() !== 'idle' ||
+      !['', 'Opening…'].includes(document.getElementById('start-message').textContent),
+  { timeout: 60000, polling: 50 });
+  return page.evaluate(() => document.getElementById('start-message').textContent);
+}
+
+// The program's verdict on an archive served beside the page: { opens, report }.
+function programVerdict(name) {
+  const run = spawnSync(join(build, 'vortlen'), ['--list', name], { cwd: served });
+  return { opens: run.status === 0, report: run.stderr.toString('utf8').trim() };
+}
+
+// --- One set of member rules: the page's verdict on each archive is the program's ----------
+// The peak of the browser's memory while it opens the archive is measured too: it may rise no
+// more than 512 MiB, however many members there are and whatever they say of their sizes.
+for (const name of [
+  'name_dos_parent.zip', 'name_dos_parent_inside.zip', 'name_drive.zip', 'name_share.zip',
+  'name_parent_folder.zip', 'name_not_utf8.zip', 'name_marked_utf8_but_not.zip',
+  'lie_localname.zip', 'lie_localname_inside.zip', 'entries_65535.zip', 'many_members.zip',
+  'lie_size.zip', 'lie_size_at_the_bound.zip', 'over_the_bound_in_all.zip']) {
+  const verdict = programVerdict(name);
+  const page = await newPage('index.html');
+  const memory = memoryRise(browser);
+  await page.goto(`${server.url}index.html?issue=${name}`, { waitUntil: 'load' });
+  const shown = await outcomeOf(page);
+  const riseMiB = memory.rise();
+  console.log(`${name}: the browser's memory rose ${riseMiB.toFixed(0)} MiB at most`);
+  check(`${name}: the browser's memory rises no more than 512 MiB`, riseMiB <= 512,
+    `${riseMiB.toFixed(0)} MiB`);
+  if (verdict.opens) {
+    await expectScreen(page, `${name} opens in the page as in the program: the title screen`,
+      issue, '');
+  } else {
+    check(`${name} is refused in the page as in the program`,
+      verdict.report !== '' && shown === verdict.report, `"${shown}" against "${verdict.report}"`);
+  }
+  await page.close();
+}
+
+// --- ?issue= of another site: refused before any request leaves the page's own ------------
+for (const [given, opens] of [
+  ['http://other-host.invalid/issue12.zip', false],
+  ['//other-host.invalid/issue12.zip', false],
+  ['https://other-host.invalid/issue12.zip', false],
+  ['data:application/zip;base64,UEsFBgAAAAAAAAAAAAAAAAAAAAAAAA==', false],
+  ['blob:http://other-host.invalid/0', false],
+  [`${server.url}issue12.zip`, true],
+  ['/issue12.zip', true]]) {
+  const page = await browser.newPage();
+  const requests = [];
+  page.on('request', (request) => requests.push(request.url()));
+  await page.goto(`${server.url}index.html?issue=${encodeURIComponent(given)}`,
+    { waitUntil: 'load' });
+  const shown = await outcomeOf(page);
+  const elsewhere = requests.filter((url) => !url.startsWith(server.url));
+  check(`?issue=${given}: no request leaves the page's own site`, elsewhere.length === 0,
+    elsewhere.join(' '));
+  if (opens) {
+    await expectScreen(page, `?issue=${given}: the title screen`, issue, '');
+  } else {
+    check(`?issue=${given} is refused in one line saying why`, shown.startsWith('vortlen: ') &&
+        !shown.includes('\n') && shown.includes('own site'), shown);
+  }
+  await page.close();
+}
+
+// --- The content security policy is in force: an inline script is refused -----------------
+{
+  const page = await browser.newPage();
+  await page.goto(`${server.url}index.html`, { waitUntil: 'load' });
+  const ran = await page.evaluate(() => new Promise((resolve) => {
+    document.addEventListener('securitypolicyviolation', () => resolve(window.testInline === 1));
+    const script = document.createElement('script');
+    script.textContent = 'window.testInline = 1;';
+    document.head.append(script);
+  }));
+  check('the page\'s content security policy refuses an inline script', ran === false);
+  await page.close();
+}
+
+// --- The sample issue in one click ----------------------------------------------------------
+{
+  const page = await newPage('index.html');
+  await page.click('#sample');
+  await expectScreen(page, 'the sample issue, one click from the start page', issue, '');
+  await typeKeys(page, ' ');
+  await expectScreen(page, 'the sample issue: the first index page', issue, ' ');
+  await page.close();
+}
+
+// --- A narrow window: the screen whole and crisp --------------------------------------------
+// Whole device pixels where 640 of them fit across (a phone of two device pixels a CSS pixel);
+// narrower still, the 4 : 3 screen as wide as fits, every pixel of the screenshot black or
+// white (nearest pixels, never smoothed).
+for (const [width, height, ratio, expected] of [
+  [375, 667, 2, { scaleX: 1, scaleY: 3 }],
+  [375, 667, 1, { width: 375, height: 281 }],
+  [500, 400, 1, { width: 490, height: 367 }]]) {
+  const what = `a ${width} x ${height} window, ${ratio} device pixels a CSS pixel`;
+  const page = await newPage('index.html', width, height);
+  await page.setViewport({ width, height, deviceScaleFactor: ratio });
+  await openFiles(page, issueFiles(''));
+  await expectScreen(page, `${what}: the title screen`, issue, '');
+  if (expected.scaleX) {
+    await expectDrawnAt(page, what, expected.scaleX, expected.scaleY, ratio);
+  } else {
+    const box = await page.evaluate(() => {
+      const r = document.getElementById('screen').getBoundingClientRect();
+      return { x: r.x, y: r.y, width: r.width, height: r.height,
+        rendering: getComputedStyle(document.getElementById('screen')).imageRendering };
+    });
+    check(`${what}: the screen whole, ${expected.width} x ${expected.height}, pixelated`,
+      box.width === expected.width && box.height === expected.height && box.x >= 0 &&
+      box.y >= 0 && box.x + box.width <= width && box.rendering === 'pixelated',
+      JSON.stringify(box));
+    const png = decodePng(Buffer.from(await page.screenshot({ type: 'png', clip: box })));
+    const grey = png.grey.filter((level) => level > 16 && level < 240).length;
+    check(`${what}: every pixel black or white`, grey === 0, `${grey} grey pixels`);
+  }
+  await page.close();
+}
+
 await browser.close();
 server.stop();
 rmSync(work, { recursive: true, force: true });
-console.log(`${passed} passed, ${failed} failed`);
+console.log(`${kind}: ${passed} passed, ${failed} failed`);
 process.exit(failed === 0 ? 0 : 1);

@@ -7,6 +7,7 @@
 #include "console/bitmap.h"
 #include "console/issue_source.h"
 #include "console/key.h"
+#include "reader/bookshelf.h"
 
 namespace vortlen {
 
@@ -24,5 +25,8 @@ struct ShotResult {
 // Runs the reader on `issue` with `keys` typed ahead, until it waits with no key left or ends. A
 // fatal error's report line goes to `report`.
 ShotResult run_reader_headless(const IssueSource& issue, std::vector<Key> keys, std::FILE* report);
+
+// The same for a shelf, from its first page. Every search ends before its results are shown.
+ShotResult run_shelf_headless(const Bookshelf& shelf, std::vector<Key> keys, std::FILE* report);
 
 }  // namespace vortlen

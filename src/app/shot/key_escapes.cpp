@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/shot/usage_error.h"
+#include "console/control_codes.h"
 
 namespace vortlen {
 
@@ -35,13 +36,13 @@ std::uint8_t hex_byte(std::string_view text, std::size_t at, char escape) {
 std::optional<std::uint8_t> named_escape(char c) {
     switch (c) {
         case 'r':
-            return std::uint8_t{13};  // Enter
+            return control::kCarriageReturn;  // Enter
         case 'e':
-            return std::uint8_t{27};  // Esc
+            return control::kEscape;
         case 'b':
-            return std::uint8_t{8};  // Backspace
+            return control::kBackspace;
         case 't':
-            return std::uint8_t{9};  // Tab
+            return control::kTab;
         case '\\':
             return std::uint8_t{'\\'};
         default:

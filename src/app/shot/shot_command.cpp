@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/bookshelf/shelf_bookshelf.h"
 #include "app/shot/headless_run.h"
 #include "app/shot/output_file.h"
 #include "app/shot/pbm_image.h"
@@ -13,7 +14,7 @@
 #include "app/shot/shot_options.h"
 #include "app/shot/usage_error.h"
 #include "host/cells/cells.h"
-#include "source/open/open_issue.h"
+#include "shelf/shelf.h"
 #include "source/source_error.h"
 
 namespace vortlen {
@@ -45,16 +46,20 @@ std::string encode(ImageFormat format, const Bitmap& screen) {
     throw std::logic_error("unknown image format");
 }
 
+// One issue or a shelf: the walk is done before the first screen.
 std::optional<ShotResult> run_on(const std::string& dir, std::vector<Key> keys, std::FILE* err) {
     const std::string path = dir.empty() ? "." : dir;
-    std::unique_ptr<IssueSource> issue;
+    OpenedPath opened;
     try {
-        issue = open_issue(path);
+        opened = open_path(path);
     } catch (const SourceError& error) {
         std::fprintf(err, "vortlen-shot: %s: %s\n", path.c_str(), error.what());
         return std::nullopt;
     }
-    return run_reader_headless(*issue, std::move(keys), err);
+    if (opened.shelf) {
+        return run_shelf_headless(ShelfBookshelf(opened.shelf), std::move(keys), err);
+    }
+    return run_reader_headless(*opened.issue, std::move(keys), err);
 }
 
 // Runs `step`; a std::runtime_error from it (an output that cannot be encoded or written) is

@@ -58,7 +58,8 @@ ShotOptions parse_shot_options(std::span<const std::string_view> args) {
 }
 
 std::string shot_usage() {
-    return "usage: vortlen-shot [--dir ISSUE] [--keys KEYS] [--pbm FILE] [--png FILE] [--text FILE]\n"
+    return "usage: vortlen-shot [--dir ISSUE] [--keys KEYS] [--pbm FILE] [--png FILE]"
+           " [--text FILE]\n"
            "\n"
            "Runs the reader on ISSUE (a directory, a ZIP or LHA archive or a TRS-80 disk image;\n"
            "default: the current directory) with KEYS typed ahead, stops when it waits for a key\n"
@@ -75,7 +76,8 @@ std::string shot_usage() {
            "\n"
            "Exit status: 0 when the reader waits for a key; the reader's own status when it\n"
            "ended (0 after the quit key, 1 after a fatal error, reported on standard error);\n"
-           "2 for a usage error, an ISSUE that cannot be opened or a FILE that cannot be written.\n";
+           "2 for a usage error, an ISSUE that cannot be opened or a FILE that cannot be"
+           " written.\n";
 }
 
 }  // namespace vortlen

@@ -8,6 +8,8 @@
 
 #include "console/cp437.h"
 #include "console/font.h"
+#include "console/utf8.h"
+#include "host/cells/ascii_stand_in.h"
 
 namespace vortlen {
 
@@ -176,23 +178,29 @@ char32_t quadrant_character(unsigned quadrants, BlockStyle style) {
     return kQuadrants[quadrants];
 }
 
+// A glyph of code page 437 (or its inverse) in ASCII: the block glyphs by the shape the cell
+// shows, as the block graphics are; any other by its stand-in (box drawing as '+', '-', '|').
+CellChar ascii_glyph(char32_t ch, CellBits bits, bool inverse) {
+    if (ch >= 0x2580 && ch <= 0x259F) {
+        return CellChar{quadrant_character(quadrants_of_pixels(bits), BlockStyle::ascii), false};
+    }
+    return CellChar{static_cast<char32_t>(ascii_stand_in(ch)), inverse};
+}
+
 }  // namespace
 
 CellChar recognise_cell(CellBits bits, BlockStyle style) {
     if (style == BlockStyle::sextant || bits == 0) return recognise_cell(bits);
     const GlyphIndex& index = glyph_index();
     if (const auto ch = index.find(bits)) {
-        // The block glyphs of code page 437 are blocks too, which ASCII shows by their shape.
-        const bool block_glyph = *ch >= 0x2580 && *ch <= 0x259F;
-        if (style == BlockStyle::ascii && block_glyph) {
-            return CellChar{quadrant_character(quadrants_of_pixels(bits), style), false};
-        }
-        return CellChar{*ch, false};
+        return style == BlockStyle::ascii ? ascii_glyph(*ch, bits, false) : CellChar{*ch, false};
     }
     if (const auto pattern = block_pattern(bits)) {
         return CellChar{quadrant_character(quadrants_of_pattern(*pattern), style), false};
     }
-    if (const auto ch = index.find(~bits)) return CellChar{*ch, true};
+    if (const auto ch = index.find(~bits)) {
+        return style == BlockStyle::ascii ? ascii_glyph(*ch, bits, true) : CellChar{*ch, true};
+    }
     return CellChar{quadrant_character(quadrants_of_pixels(bits), style), false};
 }
 
@@ -222,26 +230,6 @@ std::string screen_text(const Bitmap& screen) {
         text.push_back('\n');
     }
     return text;
-}
-
-void append_utf8(std::string& out, char32_t ch) {
-    const bool valid = ch <= 0x10FFFF && (ch < 0xD800 || ch > 0xDFFF);
-    const std::uint32_t cp = valid ? static_cast<std::uint32_t>(ch) : 0xFFFDu;
-    const auto byte = [](std::uint32_t value) { return static_cast<char>(value); };
-    if (cp < 0x80) {
-        out.push_back(byte(cp));
-    } else if (cp < 0x800) {
-        const char bytes[] = {byte(0xC0 | cp >> 6), byte(0x80 | (cp & 0x3F))};
-        out.append(bytes, sizeof bytes);
-    } else if (cp < 0x10000) {
-        const char bytes[] = {byte(0xE0 | cp >> 12), byte(0x80 | (cp >> 6 & 0x3F)),
-                              byte(0x80 | (cp & 0x3F))};
-        out.append(bytes, sizeof bytes);
-    } else {
-        const char bytes[] = {byte(0xF0 | cp >> 18), byte(0x80 | (cp >> 12 & 0x3F)),
-                              byte(0x80 | (cp >> 6 & 0x3F)), byte(0x80 | (cp & 0x3F))};
-        out.append(bytes, sizeof bytes);
-    }
 }
 
 }  // namespace vortlen

@@ -20,16 +20,14 @@ CellChar recognise_cell(CellBits bits);
 
 // How block graphics are shown where a font lacks sextants (or braille): `halfblock` puts the
 // closest of the quadrant characters U+2580-U+259F, which nearly every font has, in place of a
-// sextant or braille cell; `ascii` the closest of a few ASCII characters, for the block glyphs of
-// code page 437 too. Other glyphs stay as they are.
+// sextant or braille cell, and other glyphs stay as they are; `ascii` shows every cell as
+// printable ASCII: blocks (the block glyphs of code page 437 too) as the closest of a few ASCII
+// characters, other glyphs outside ASCII by their stand-in (ascii_stand_in.h).
 enum class BlockStyle { sextant, halfblock, ascii };
 
 CellChar recognise_cell(CellBits bits, BlockStyle style);
 
 // The 25 text rows as UTF-8, one character per cell, trailing blanks removed, each row ended by LF.
 std::string screen_text(const Bitmap& screen);
-
-// Appends the UTF-8 form of `ch` to `out`.
-void append_utf8(std::string& out, char32_t ch);
 
 }  // namespace vortlen

@@ -5,12 +5,13 @@
 #include <vector>
 
 #include "console/bitmap.h"
+#include "console/control_codes.h"
+#include "host/terminal/terminal_tokenizer.h"
 
 namespace vortlen {
 
 namespace {
 
-constexpr char kEsc = '\x1b';
 // The graphics query's own image number: a reply that names another is no answer to it.
 constexpr std::string_view kKittyQueryId = "i=31";
 
@@ -28,14 +29,13 @@ std::vector<int> numbers_of(std::string_view parameters) {
     }
 }
 
-// An Esc _ ... Esc \ string starting at `at`: its length, or 0 while it is not complete.
-std::size_t apc_length(std::string_view bytes, std::size_t at) {
-    const std::size_t end = bytes.find("\x1b\\", at + 2);
-    return end == std::string_view::npos ? 0 : end + 2 - at;
+bool is_number_list(std::string_view parameters) {
+    return std::all_of(parameters.begin(), parameters.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || c == ';'; });
 }
 
+// Takes an APC string: "Gi=31;OK" is the graphics query's image number, then the answer.
 void take_apc(std::string_view body, TerminalReplies& replies) {
-    // "Gi=31;OK": the query's image number, then the answer.
     if (body.empty() || body[0] != 'G') return;
     const std::size_t semicolon = body.find(';');
     if (semicolon == std::string_view::npos) return;
@@ -45,28 +45,9 @@ void take_apc(std::string_view body, TerminalReplies& replies) {
     }
 }
 
-struct Csi {
-    std::size_t length = 0;  // 0: not a complete sequence
-    char prefix = 0;         // '?' or 0
-    std::string_view parameters;
-    char final_byte = 0;
-};
-
-Csi csi_at(std::string_view bytes, std::size_t at) {
-    Csi csi;
-    std::size_t i = at + 2;
-    if (i < bytes.size() && bytes[i] == '?') csi.prefix = bytes[i++];
-    const std::size_t first = i;
-    while (i < bytes.size() && ((bytes[i] >= '0' && bytes[i] <= '9') || bytes[i] == ';')) ++i;
-    if (i >= bytes.size()) return csi;
-    csi.parameters = bytes.substr(first, i - first);
-    csi.final_byte = bytes[i];
-    csi.length = i + 1 - at;
-    return csi;
-}
-
-// Takes the CSI reply; false when it is none (a key such as an arrow).
-bool take_csi(const Csi& csi, TerminalReplies& replies) {
+// Takes a CSI reply; false when it is none (a key such as an arrow).
+bool take_csi(const TerminalToken& csi, TerminalReplies& replies) {
+    if (csi.overlong || !is_number_list(csi.parameters)) return false;
     const std::vector<int> numbers = numbers_of(csi.parameters);
     if (csi.prefix == '?' && csi.final_byte == 'c') {
         if (replies.attributes++ == 0) {
@@ -91,6 +72,17 @@ bool take_csi(const Csi& csi, TerminalReplies& replies) {
         return true;
     }
     return false;
+}
+
+// Takes the token if it is a reply; false when it is none (a key, or a reply cut off).
+bool take_reply(const TerminalToken& token, TerminalReplies& replies) {
+    if (token.cut_off) return false;
+    if (token.kind == TokenKind::kString) {
+        // Strings are only ever replies; of those, the graphics query's answer is an APC.
+        if (token.introducer == '_') take_apc(token.parameters, replies);
+        return true;
+    }
+    return token.kind == TokenKind::kCsi && take_csi(token, replies);
 }
 
 std::optional<PixelSize> cell_size(const TerminalReplies& replies, const TerminalFacts& facts) {
@@ -123,25 +115,14 @@ std::string graphics_queries(bool in_tmux) {
 }
 
 TerminalReplies parse_replies(std::string_view bytes) {
+    std::vector<TerminalToken> tokens;
+    TerminalTokenizer tokenizer;
+    tokenizer.feed(bytes, 0, tokens);
+    // The bytes are all there is: what is still open is settled as it stands.
+    tokenizer.expire(TerminalTokenizer::kEscapeWaitMs, tokens);
     TerminalReplies replies;
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        if (bytes[i] == kEsc && i + 1 < bytes.size()) {
-            if (bytes[i + 1] == '_') {
-                if (const std::size_t length = apc_length(bytes, i); length != 0) {
-                    take_apc(bytes.substr(i + 2, length - 4), replies);
-                    i += length;
-                    continue;
-                }
-            } else if (bytes[i + 1] == '[') {
-                const Csi csi = csi_at(bytes, i);
-                if (csi.length != 0 && take_csi(csi, replies)) {
-                    i += csi.length;
-                    continue;
-                }
-            }
-        }
-        replies.keys.push_back(bytes[i++]);
+    for (const TerminalToken& token : tokens) {
+        if (!take_reply(token, replies)) replies.keys += token.bytes;
     }
     return replies;
 }
@@ -187,7 +168,7 @@ bool replies_complete(const TerminalReplies& replies, bool in_tmux) {
 std::string tmux_passthrough(std::string_view bytes) {
     std::string wrapped = "\x1bPtmux;";
     for (const char c : bytes) {
-        if (c == kEsc) wrapped += kEsc;  // every Esc doubled
+        if (c == static_cast<char>(control::kEscape)) wrapped += c;  // every Esc doubled
         wrapped += c;
     }
     wrapped += "\x1b\\";

@@ -8,11 +8,13 @@
 #include <unistd.h>
 
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
-#include "host/terminal/ascii_stand_in.h"
+#include "console/utf8.h"
+#include "host/cells/ascii_stand_in.h"
 #include "host/terminal/size_request.h"
 #include "host/terminal/terminal_output.h"
 #include "host/terminal/terminal_type.h"
@@ -106,6 +108,7 @@ TerminalDisplay::TerminalDisplay(const TerminalOptions& options) : options_(opti
         assume_default_colors(white(), COLOR_BLACK);
     }
     werase(stdscr);
+    home_ = tiparm(capability("cup").c_str(), 0, 0);
     cell_changes_.emplace(
         terminal_controls(),
         [unicode = unicode_](std::string& out, char32_t ch) {
@@ -184,9 +187,20 @@ void TerminalDisplay::show_size_request() {
         if (y < rows) mvwaddnstr(stdscr, y++, 0, line.c_str(), columns);
     }
     clearok(curscr, TRUE);  // the cells were drawn past curses: it knows nothing of them
+    take_cursor_back();
     wnoutrefresh(stdscr);
     doupdate();
     showing_size_request_ = true;
+}
+
+void TerminalDisplay::take_cursor_back() {
+    // Curses clears a terminal without "bce" by writing blanks from where it believes the cursor
+    // is: after the cells and pictures, drawn past it, that belief is wrong, and a row of what
+    // they drew would stay beside the request for a larger terminal. The cursor goes to the top
+    // left, and curses is told so (it moves there again only where it believed otherwise).
+    write_to_terminal(home_);
+    mvcur(-1, -1, 0, 0);
+    std::fflush(stdout);  // what mvcur() wrote goes through standard output's buffer
 }
 
 void TerminalDisplay::resize() {
@@ -205,6 +219,21 @@ void TerminalDisplay::resize() {
 
 void TerminalDisplay::ring_bell() {
     if (session_ != nullptr) beep();
+}
+
+void TerminalDisplay::suspend() {
+    if (session_ == nullptr) return;
+    close_pixels();
+    curs_set(1);
+    endwin();
+}
+
+void TerminalDisplay::resume() {
+    if (session_ == nullptr) return;
+    doupdate();  // the program's modes and screen again, after endwin()
+    curs_set(0);
+    reopen_pixels();
+    resize();
 }
 
 void TerminalDisplay::close() {

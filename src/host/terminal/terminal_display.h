@@ -1,8 +1,8 @@
 // The terminal's picture of the screen model, in one of two ways.
 //   - Cells: one character for each cell, white on black, row for row from the top left corner;
-//     only the changed cells are sent (host/terminal/cell_changes.h), in one write. A terminal of 24 rows shows rows 1 to 24 of the model (the text
-//     window); one of 25 rows or more shows row 25 too, where a picture's last eight pixel rows
-//     lie.
+//     only the changed cells are sent (host/terminal/cell_changes.h), in one write. A terminal of
+//     24 rows shows rows 1 to 24 of the model (the text window); one of 25 rows or more shows row
+//     25 too, where a picture's last eight pixel rows lie.
 //   - Pixels, where the terminal has kitty graphics or sixel: the whole bitmap as an image at a
 //     crisp scale, centred; only the part that changed is sent again. Curses still owns the
 //     terminal's modes and draws the request for a larger terminal.
@@ -20,7 +20,7 @@
 #include "host/cells/cells.h"
 #include "host/terminal/cell_changes.h"
 #include "host/terminal/graphics_probe.h"
-#include "host/terminal/pixel_image.h"
+#include "host/terminal/pixel_layout.h"
 
 struct screen;  // the curses session
 
@@ -58,8 +58,6 @@ public:
     // larger one stays on it instead.
     void show(const Bitmap& screen);
 
-    bool shows_pixels() const { return pixels_; }
-
     // The bytes that came with the terminal's replies but belong to none: keys typed meanwhile.
     std::string take_early_input() { return std::move(early_input_); }
 
@@ -71,6 +69,11 @@ public:
 
     void ring_bell();
 
+    // Gives the terminal back for a stop of the program (the picture removed, the user's own
+    // screen and modes), and takes it again after it; the next show() draws everything.
+    void suspend();
+    void resume();
+
     // Gives the terminal back as it was found: modes, cursor and the user's own screen.
     void close();
 
@@ -79,6 +82,8 @@ private:
     void show_size_request();
     void forget_drawn_cells() { drawn_valid_ = false; }
     void take_size();
+    // Puts the cursor where curses believes it is, before curses draws after a write past it.
+    void take_cursor_back();
 
     // Pixels (terminal_pixels.cpp).
     void probe_graphics(DisplayMode mode);
@@ -89,6 +94,7 @@ private:
     void send_graphics(std::string_view bytes);
     void remove_picture();
     void close_pixels();
+    void reopen_pixels();
 
     TerminalOptions options_;
     std::string early_input_;
@@ -101,6 +107,7 @@ private:
 
     ::screen* session_ = nullptr;
     bool unicode_ = false;
+    std::string home_;  // the terminal's move to the top left cell
     bool too_small_ = false;
     int shown_rows_ = kMinRows;  // of the model: 24, or 25 where the terminal has room
     bool showing_size_request_ = false;

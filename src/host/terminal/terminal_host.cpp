@@ -8,19 +8,16 @@
 #include <climits>
 #include <cstring>
 
+#include "console/control_codes.h"
 #include "console/errors.h"
 #include "host/terminal/monotonic_clock.h"
 
 namespace vortlen {
 
-namespace {
-constexpr char kCtrlC = '\x03';
-}  // namespace
-
 TerminalHost::TerminalHost(const TerminalOptions& options) : display_(options) {
     // Keys typed while the terminal was answering its questions: decoded now, taken at the
     // first look at the terminal.
-    decoder_.feed(display_.take_early_input(), monotonic_ms(), decoded_);
+    take_bytes(display_.take_early_input());
 }
 
 void TerminalHost::present(const Bitmap& screen) {
@@ -73,7 +70,7 @@ void TerminalHost::finish_tones() {
 bool TerminalHost::end_requested_within(int timeout_ms) {
     pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signals_.read_fd(), POLLIN, 0}};
     if (::poll(fds, 2, timeout_ms) <= 0) return false;
-    const bool signalled = (fds[1].revents & POLLIN) && signals_.drain().ending_status != 0;
+    const bool signalled = (fds[1].revents & POLLIN) && drain(signals_).ending_status != 0;
     return signalled || (fds[0].revents != 0 && input_ends_program());
 }
 
@@ -83,7 +80,7 @@ bool TerminalHost::input_ends_program() {
     const ssize_t count = ::read(STDIN_FILENO, bytes, sizeof bytes);
     if (count < 0) return errno != EINTR && errno != EAGAIN;
     if (count == 0) return true;
-    return std::memchr(bytes, kCtrlC, static_cast<std::size_t>(count)) != nullptr;
+    return std::memchr(bytes, control::kCtrlC, static_cast<std::size_t>(count)) != nullptr;
 }
 
 void TerminalHost::restore(const Bitmap&) {
@@ -111,6 +108,7 @@ void TerminalHost::check_terminal(const Bitmap* screen, int timeout_ms) {
         if (fds[1].revents & POLLIN) take_signals(screen);
     }
     settle();
+    if (stop_due_) stop_as_job(screen);
 }
 
 void TerminalHost::read_input() {
@@ -118,12 +116,29 @@ void TerminalHost::read_input() {
     const ssize_t count = ::read(STDIN_FILENO, bytes, sizeof bytes);
     if (count < 0 && (errno == EINTR || errno == EAGAIN)) return;
     if (count <= 0) end_program(kHangUpStatus);  // end of input or EIO: the terminal is gone
-    decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(count)), monotonic_ms(),
-                  decoded_);
+    take_bytes(std::string_view(bytes, static_cast<std::size_t>(count)));
+}
+
+void TerminalHost::take_bytes(std::string_view bytes) {
+    const JobStop::Split split = job_stop_.split(bytes);
+    decoder_.feed(split.before, monotonic_ms(), decoded_);
+    stop_due_ = stop_due_ || split.suspend;
+}
+
+void TerminalHost::stop_as_job(const Bitmap* screen) {
+    stop_due_ = false;
+    display_.suspend();
+    JobStop::stop();
+    display_.resume();
+    // The stop's SIGCONT, and whatever else came meanwhile, taken now: the screen is drawn whole
+    // once, here.
+    const PendingSignals pending = drain(signals_);
+    if (pending.ending_status != 0) end_program(pending.ending_status);
+    if (screen != nullptr) display_.show(*screen);
 }
 
 void TerminalHost::take_signals(const Bitmap* screen) {
-    const PendingSignals pending = signals_.drain();
+    const PendingSignals pending = drain(signals_);
     if (pending.ending_status != 0) end_program(pending.ending_status);
     if (pending.resized) {
         display_.resize();

@@ -5,12 +5,14 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "console/host.h"
 #include "host/terminal/bell_pacer.h"
+#include "host/terminal/job_stop.h"
 #include "host/terminal/key_decoder.h"
-#include "host/terminal/signal_pipe.h"
+#include "host/terminal/pending_signals.h"
 #include "host/terminal/terminal_display.h"
 
 namespace vortlen {
@@ -41,6 +43,11 @@ private:
     // `screen` is redrawn after a resize; without it (null), the next present() draws it.
     void check_terminal(const Bitmap* screen, int timeout_ms);
     void read_input();
+    // Decodes the bytes up to the terminal's suspend character; a stop is then due.
+    void take_bytes(std::string_view bytes);
+    // Gives the terminal back and stops the program as a job; once it is continued, draws
+    // `screen` whole (without it, the next present() does).
+    void stop_as_job(const Bitmap* screen);
     void take_signals(const Bitmap* screen);
     // Delivers what the decoder completed; rings the bells that are due.
     void settle();
@@ -53,8 +60,10 @@ private:
     bool end_requested_within(int timeout_ms);
     bool input_ends_program();
 
-    // First: the signal handlers must be in place before curses looks for handlers of its own.
-    SignalPipe signals_;
+    // First: the signal handlers must be in place before curses looks for handlers of its own,
+    // and the suspend character is read before curses changes the terminal's settings.
+    SignalPipe signals_{SIGWINCH, SIGCONT, SIGINT, SIGTERM, SIGHUP};
+    JobStop job_stop_;
     TerminalDisplay display_;
     KeyDecoder decoder_;
     BellPacer bells_;
@@ -62,6 +71,7 @@ private:
     std::vector<TerminalInput> decoded_;
     std::int64_t last_check_ms_ = 0;    // coarse clock: when poll() last looked at the terminal
     std::int64_t last_present_ms_ = 0;  // coarse clock
+    bool stop_due_ = false;             // the suspend character came
 };
 
 }  // namespace vortlen

@@ -17,7 +17,10 @@
 #define NCURSES_NOMACROS
 #include <curses.h>
 
+#include "host/terminal/bitmap_rect.h"
+#include "host/terminal/kitty_image.h"
 #include "host/terminal/monotonic_clock.h"
+#include "host/terminal/sixel_image.h"
 #include "host/terminal/terminal_display.h"
 
 namespace vortlen {
@@ -159,6 +162,7 @@ void TerminalDisplay::show_pixels(const Bitmap& screen) {
     const bool kitty = layout_.graphics == Graphics::kitty;
     if (!picture_shown_) {
         // Whatever curses drew before (the request for a larger terminal) goes first.
+        take_cursor_back();
         wnoutrefresh(stdscr);
         doupdate();
         if (!kitty) write_all(kEraseScreen);
@@ -188,6 +192,10 @@ void TerminalDisplay::close_pixels() {
     if (!pixels_) return;
     remove_picture();
     if (graphics_.graphics == Graphics::sixel) write_all(kSixelCursorBelow);
+}
+
+void TerminalDisplay::reopen_pixels() {
+    if (pixels_ && graphics_.graphics == Graphics::sixel) write_all(kSixelCursorRight);
 }
 
 }  // namespace vortlen

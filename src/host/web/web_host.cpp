@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include <cstddef>
 #include <cstdint>
 
 #include "console/errors.h"
@@ -12,8 +13,8 @@
 // Keys come as encode_key() numbers; -1 is no key, kPageClosing the page's request to end.
 
 // clang-format off
-EM_JS(void, page_present, (const std::uint8_t* bytes, int size), {
-    Module.page.present(HEAPU8.subarray(bytes, bytes + size));
+EM_JS(void, page_present, (const std::uint8_t* rows, int size, int first_row), {
+    Module.page.present(HEAPU8.subarray(rows, rows + size), first_row);
 });
 EM_JS(int, page_take_key, (), { return Module.page.takeKey(); });
 EM_ASYNC_JS(int, page_next_key, (), { return await Module.page.nextKey(); });
@@ -46,7 +47,13 @@ std::uint64_t now_ms() { return static_cast<std::uint64_t>(emscripten_get_now())
 WebHost::WebHost() : cadence_(kFrameIntervalMs) {}
 
 void WebHost::present(const Bitmap& screen) {
-    page_present(screen.bytes.data(), static_cast<int>(screen.bytes.size()));
+    // Only the rows that changed since the last frame cross to the page; the first frame is the
+    // whole screen, whatever the canvas held before.
+    const RowSpan rows = shown_ ? changed_rows(*shown_, screen) : RowSpan{0, Bitmap::kHeightPx};
+    const auto offset = static_cast<std::size_t>(rows.first) * Bitmap::kBytesPerRow;
+    page_present(screen.bytes.data() + offset, (rows.end - rows.first) * Bitmap::kBytesPerRow,
+                 rows.first);
+    shown_ = screen;
     cadence_.presented(now_ms());
 }
 

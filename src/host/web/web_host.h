@@ -15,8 +15,9 @@
 #include <optional>
 #include <string>
 
+#include "console/bitmap.h"
 #include "console/host.h"
-#include "host/window/poll_cadence.h"
+#include "host/common/poll_cadence.h"
 
 namespace vortlen {
 
@@ -40,6 +41,7 @@ private:
     void publish_text(const Bitmap& screen);
 
     PollCadence cadence_;
+    std::optional<Bitmap> shown_;  // what the page's canvas shows, once a frame has gone to it
     std::deque<Key> keys_;
     std::string published_text_;
     bool text_published_ = false;

@@ -4,24 +4,21 @@
 #include <cstdint>
 #include <utility>
 
+#include "console/control_codes.h"
 #include "console/cp437.h"
 #include "console/scan_codes.h"
+#include "console/utf8.h"
 
 namespace vortlen {
 
 namespace {
 
-constexpr std::uint8_t kCarriageReturn = 13;
-constexpr std::uint8_t kEscape = 27;
-constexpr std::uint8_t kBackspace = 8;
-constexpr std::uint8_t kTab = 9;
-
 // Keys the browser names that have a control code, whatever modifiers are held.
 std::optional<std::uint8_t> control_code_of(std::string_view key) {
-    if (key == "Enter") return kCarriageReturn;
-    if (key == "Escape") return kEscape;
-    if (key == "Backspace") return kBackspace;
-    if (key == "Tab") return kTab;
+    if (key == "Enter") return control::kCarriageReturn;
+    if (key == "Escape") return control::kEscape;
+    if (key == "Backspace") return control::kBackspace;
+    if (key == "Tab") return control::kTab;
     return std::nullopt;
 }
 
@@ -54,23 +51,13 @@ std::optional<std::uint8_t> scan_code_of(std::string_view key) {
     return std::nullopt;
 }
 
-// One code point when `key` is exactly one (a character key), else none (a named key).
+// One code point when `key` is exactly one, well formed (a character key), else none (a named
+// key).
 std::optional<char32_t> single_code_point(std::string_view key) {
     if (key.empty()) return std::nullopt;
-    const auto lead = static_cast<unsigned char>(key[0]);
-    const std::size_t length = lead < 0x80           ? 1
-                               : (lead >> 5) == 0x6  ? 2
-                               : (lead >> 4) == 0xE  ? 3
-                               : (lead >> 3) == 0x1E ? 4
-                                                     : 0;
-    if (length == 0 || key.size() != length) return std::nullopt;
-    char32_t ch = length == 1 ? lead : lead & (0x7Fu >> length);
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto next = static_cast<unsigned char>(key[i]);
-        if ((next & 0xC0) != 0x80) return std::nullopt;
-        ch = (ch << 6) | (next & 0x3Fu);
-    }
-    return ch;
+    const Utf8Character first = first_utf8_character(key);
+    if (first.length != key.size()) return std::nullopt;
+    return first.character;
 }
 
 // The letter a..z as 0..25 of the key pressed with Ctrl or Alt.
@@ -120,7 +107,7 @@ std::optional<Key> key_from_keydown(std::string_view key, std::string_view code,
     }
     const std::optional<std::uint8_t> cp437 = unicode_to_cp437(*ch);
     // Codes below 32 and 127 are control codes as keys, never typed as characters.
-    if (!cp437 || *cp437 < 32 || *cp437 == 127) return std::nullopt;
+    if (!cp437 || *cp437 < 32 || *cp437 == control::kDel) return std::nullopt;
     return Key::character(*cp437);
 }
 

@@ -2,10 +2,10 @@
 // into SDL events: every wait of the window host, for a key or for room in the tone queue,
 // waits for SDL events, so it wakes for a signal as it wakes for a key.
 //
-// A handler writes each signal's number to a pipe (the one thing it may safely do), and a
-// thread of the watch reads the pipe and pushes one event for each. The handlers restart the
-// system calls they interrupt, and SDL's own threads block these signals, so SDL and the sound
-// libraries are not disturbed. Handlers, unlike a blocked signal mask, do not outlive exec: a
+// The handlers write to a signal pipe (host/common/signal_pipe.h), and a thread of the watch
+// reads the pipe and pushes one event for each signal. The handlers restart the system calls
+// they interrupt, and SDL's own threads block these signals, so SDL and the sound libraries are
+// not disturbed. Handlers, unlike a blocked signal mask, do not outlive exec: a
 // program the libraries start (a D-Bus or sound server) gets the signals' ordinary effect.
 // SIGPIPE gets a handler that does nothing: a display connection that breaks is then an error
 // of the display library, not a silent death of the program.
@@ -14,8 +14,10 @@
 #include <SDL.h>
 
 #include <csignal>
-#include <iterator>
+#include <optional>
 #include <thread>
+
+#include "host/common/signal_pipe.h"
 
 namespace vortlen {
 
@@ -36,16 +38,11 @@ public:
     void stop();
 
 private:
-    static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+    void watch(Uint32 event_type);
 
-    void watch(Uint32 event_type) const;
-
-    int signal_read_fd_ = -1;
-    int signal_write_fd_ = -1;
     int stop_read_fd_ = -1;  // readable (at its end) once stop() closes the other end
     int stop_write_fd_ = -1;
-    struct sigaction previous_[std::size(kSignals)] = {};
-    bool installed_ = false;
+    std::optional<SignalPipe> signals_;  // empty without pipes: the signals keep their effect
     std::thread thread_;
 };
 

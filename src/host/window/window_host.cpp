@@ -1,7 +1,6 @@
 #include "host/window/window_host.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -94,19 +93,6 @@ PixelSurface pixels_of(SDL_Surface* surface) {
                         surface->format->BytesPerPixel,
                         SDL_MapRGB(surface->format, 0xFF, 0xFF, 0xFF),
                         SDL_MapRGB(surface->format, 0, 0, 0)};
-}
-
-// The first and one past the last pixel row in which `a` and `b` differ; equal when none does.
-std::pair<int, int> changed_rows(const Bitmap& a, const Bitmap& b) {
-    auto row_differs = [&](int y) {
-        const std::size_t offset = static_cast<std::size_t>(y * Bitmap::kBytesPerRow);
-        return std::memcmp(&a.bytes[offset], &b.bytes[offset], Bitmap::kBytesPerRow) != 0;
-    };
-    int first = 0;
-    while (first < Bitmap::kHeightPx && !row_differs(first)) ++first;
-    int end = Bitmap::kHeightPx;
-    while (end > first && !row_differs(end - 1)) --end;
-    return {first, end};
 }
 
 }  // namespace
@@ -245,7 +231,8 @@ void WindowHost::hold_report(const Bitmap& screen) {
 
 void WindowHost::wait_for_events(const Bitmap& screen, int timeout_ms) {
     SDL_Event event{};
-    const int got = timeout_ms < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeout_ms);
+    const int got =
+        timeout_ms < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeout_ms);
     if (got != 0) {
         handle(event);
         handle_pending_events();

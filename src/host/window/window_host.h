@@ -22,7 +22,7 @@
 #include <string>
 
 #include "console/host.h"
-#include "host/window/poll_cadence.h"
+#include "host/common/poll_cadence.h"
 #include "host/window/scaled_bitmap.h"
 #include "host/window/signal_watch.h"
 #include "host/window/tone_player.h"

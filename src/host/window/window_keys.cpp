@@ -1,16 +1,13 @@
 #include "host/window/window_keys.h"
 
+#include "console/control_codes.h"
 #include "console/cp437.h"
 #include "console/scan_codes.h"
+#include "console/utf8.h"
 
 namespace vortlen {
 
 namespace {
-
-constexpr std::uint8_t kCarriageReturn = 13;
-constexpr std::uint8_t kEscape = 27;
-constexpr std::uint8_t kBackspace = 8;
-constexpr std::uint8_t kTab = 9;
 
 // Keys without a character, by their PC scan codes.
 std::optional<std::uint8_t> scan_code_of(SDL_Keycode keycode) {
@@ -79,13 +76,13 @@ std::optional<std::uint8_t> control_code_of(SDL_Keycode keycode) {
     switch (keycode) {
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
-            return kCarriageReturn;
+            return control::kCarriageReturn;
         case SDLK_ESCAPE:
-            return kEscape;
+            return control::kEscape;
         case SDLK_BACKSPACE:
-            return kBackspace;
+            return control::kBackspace;
         case SDLK_TAB:
-            return kTab;
+            return control::kTab;
         default:
             return std::nullopt;
     }
@@ -99,27 +96,9 @@ std::uint8_t letter_index(SDL_Keycode keycode) {
 
 // One code point from the front of `text`, which it consumes; U+FFFD for a malformed sequence.
 char32_t next_code_point(std::string_view& text) {
-    const auto lead = static_cast<unsigned char>(text.front());
-    const int length = lead < 0x80           ? 1
-                       : (lead >> 5) == 0x6  ? 2
-                       : (lead >> 4) == 0xE  ? 3
-                       : (lead >> 3) == 0x1E ? 4
-                                             : 0;
-    if (length == 0 || static_cast<int>(text.size()) < length) {
-        text.remove_prefix(1);
-        return U'\uFFFD';
-    }
-    char32_t ch = length == 1 ? lead : lead & (0x7Fu >> length);
-    for (int i = 1; i < length; ++i) {
-        const auto next = static_cast<unsigned char>(text[static_cast<std::size_t>(i)]);
-        if ((next & 0xC0) != 0x80) {
-            text.remove_prefix(1);
-            return U'\uFFFD';
-        }
-        ch = (ch << 6) | (next & 0x3Fu);
-    }
-    text.remove_prefix(static_cast<std::size_t>(length));
-    return ch;
+    const Utf8Character first = first_utf8_character(text);
+    text.remove_prefix(first.length);
+    return first.character.value_or(kReplacementCharacter);
 }
 
 }  // namespace
@@ -152,7 +131,7 @@ std::vector<Key> keys_from_text(std::string_view utf8) {
     while (!utf8.empty()) {
         const std::optional<std::uint8_t> code = unicode_to_cp437(next_code_point(utf8));
         // Codes below 32 and 127 are control codes as keys, never typed as characters.
-        if (code && *code >= 32 && *code != 127) keys.push_back(Key::character(*code));
+        if (code && *code >= 32 && *code != control::kDel) keys.push_back(Key::character(*code));
     }
     return keys;
 }

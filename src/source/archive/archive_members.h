@@ -6,10 +6,9 @@
 #include <vector>
 
 #include "source/memory_source.h"
+#include "source/source_limits.h"
 
 namespace vortlen {
-
-inline constexpr std::uint64_t kMaxArchiveMemberBytes = 64ull * 1024 * 1024;
 
 // True when `head` (the first bytes of a file) starts an archive of a kind the program reads.
 bool looks_like_archive(std::span<const std::uint8_t> head);

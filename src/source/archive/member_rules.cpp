@@ -2,14 +2,11 @@
 
 #include <cstdio>
 
-#include "source/archive/archive_members.h"
 #include "source/source_error.h"
 
 namespace vortlen {
 
 namespace {
-
-constexpr std::uint64_t kMiB = 1024 * 1024;
 
 bool is_drive_letter(std::string_view name) {
     return name.size() >= 2 && name[1] == ':' &&
@@ -61,7 +58,19 @@ std::string checked_member_name(std::string_view raw) {
     return path;
 }
 
+void check_local_name(std::string_view local_raw, std::string_view directory_raw) {
+    checked_member_name(local_raw);
+    if (local_raw != directory_raw) {
+        refuse_member(local_raw, "named " + printable_member_name(directory_raw) +
+                                     " in the archive's directory");
+    }
+}
+
 void MemberCollector::check_fits(std::uint64_t size) const {
+    if (exact_size_ && size > *exact_size_) {
+        refuse_member(current_name(), "expands beyond the " + std::to_string(*exact_size_) +
+                                          " bytes its header states");
+    }
     if (size > kMaxArchiveMemberBytes) {
         refuse_member(current_name(),
                       "larger than " + std::to_string(kMaxArchiveMemberBytes / kMiB) + " MiB");
@@ -73,10 +82,30 @@ void MemberCollector::check_fits(std::uint64_t size) const {
     }
 }
 
-void MemberCollector::begin(std::string name, std::uint64_t declared_size) {
+void MemberCollector::check_complete() const {
+    if (exact_size_ && current_size() < *exact_size_) {
+        refuse_member(current_name(), "only " + std::to_string(current_size()) + " of the " +
+                                          std::to_string(*exact_size_) +
+                                          " bytes its header states came out");
+    }
+}
+
+void MemberCollector::begin(std::string name, std::uint64_t declared_size, bool exact) {
+    if (!files_.empty()) check_complete();
     if (name.empty()) throw SourceError("a file of the archive has no name");
     files_.push_back(MemoryIssueSource::File{std::move(name), {}});
+    exact_size_.reset();
     check_fits(declared_size);
+    if (exact) {
+        exact_size_ = declared_size;
+        files_.back().bytes.reserve(static_cast<std::size_t>(declared_size));
+    }
+}
+
+std::vector<MemoryIssueSource::File> MemberCollector::take() {
+    if (!files_.empty()) check_complete();
+    exact_size_.reset();
+    return std::move(files_);
 }
 
 void MemberCollector::append(std::span<const std::uint8_t> bytes) {

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "source/archive/member_rules.h"
+#include "source/archive/zip_directory.h"
 #include "source/source_error.h"
 
 namespace vortlen {
@@ -109,6 +110,7 @@ void read_member(archive* reading, MemberCollector& members) {
 }  // namespace
 
 std::vector<MemoryIssueSource::File> read_zip_members(int fd, std::int64_t size) {
+    check_zip_local_names(fd, size);
     const Utf8ThreadLocale names_as_stored;
     std::unique_ptr<archive, ArchiveFree> reading(archive_read_new());
     if (!reading) throw SourceError("out of memory opening the archive");
@@ -138,10 +140,10 @@ std::vector<MemoryIssueSource::File> read_zip_members(int fd, std::int64_t size)
         if (raw == nullptr) throw SourceError("damaged ZIP archive: a member has no readable name");
         std::string name = checked_member_name(raw);
         if (archive_entry_filetype(entry) != AE_IFREG) continue;  // folders are in the paths
-        const std::uint64_t declared = archive_entry_size_is_set(entry)
-                                           ? static_cast<std::uint64_t>(archive_entry_size(entry))
-                                           : 0;
-        members.begin(std::move(name), declared);
+        const bool stated = archive_entry_size_is_set(entry);
+        const std::uint64_t declared =
+            stated ? static_cast<std::uint64_t>(archive_entry_size(entry)) : 0;
+        members.begin(std::move(name), declared, stated);
         if (archive_entry_is_encrypted(entry)) {
             refuse_member(members.current_name(), "encrypted, which the program does not read");
         }

@@ -1,17 +1,13 @@
 #include "source/disk/disk_image.h"
 
+#include <string>
+
 #include "source/disk/disk_source.h"
 #include "source/disk/image_format.h"
 #include "source/source_error.h"
+#include "source/source_limits.h"
 
 namespace vortlen {
-
-namespace {
-
-// No floppy image comes near this; anything larger is no disk this program reads.
-constexpr std::size_t kMaxImageBytes = std::size_t{16} << 20;
-
-}  // namespace
 
 bool looks_like_disk_image(std::span<const std::uint8_t> image) {
     return image.size() <= kMaxImageBytes && disk::detect_image_format(image).has_value();
@@ -19,7 +15,10 @@ bool looks_like_disk_image(std::span<const std::uint8_t> image) {
 
 std::unique_ptr<IssueSource> open_disk_image(std::span<const std::uint8_t> image,
                                              std::shared_ptr<const void> owner) {
-    if (image.size() > kMaxImageBytes) throw SourceError("larger than any disk image (16 MiB)");
+    if (image.size() > kMaxImageBytes) {
+        throw SourceError("larger than any disk image (" + std::to_string(kMaxImageBytes / kMiB) +
+                          " MiB)");
+    }
     const auto format = disk::detect_image_format(image);
     if (!format) throw SourceError("not a TRS-80 disk image");
     return std::make_unique<disk::DiskSource>(disk::load_image(image, std::move(owner), *format));

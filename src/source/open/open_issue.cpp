@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "source/archive/archive_members.h"
@@ -18,14 +19,13 @@
 #include "source/errno_words.h"
 #include "source/issue_members.h"
 #include "source/source_error.h"
+#include "source/source_limits.h"
 #include "source/unique_fd.h"
 
 namespace vortlen {
 
 namespace {
 
-// No floppy image comes near this; a larger file is read no further.
-constexpr std::size_t kMaxImageBytes = std::size_t{16} << 20;
 // Enough of a file's start for every archive's signature.
 constexpr std::size_t kHeadBytes = 512;
 
@@ -57,36 +57,54 @@ std::unique_ptr<IssueSource> open_file(const std::string& path) {
     // Never waiting, never taking a terminal: the path was looked at, but may have changed.
     const UniqueFd file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!file) fail_with_errno();
+    IssueFile content = read_issue_file(file.get());
+    switch (content.kind) {
+        case IssueFile::Kind::kArchive:
+            return issue_from_members(std::move(content.members));
+        case IssueFile::Kind::kDiskImage:
+            return std::move(content.image);
+        default:
+            throw SourceError(content.why_none);
+    }
+}
+
+}  // namespace
+
+IssueFile read_issue_file(int fd) {
+    IssueFile content;
     struct stat status {};
-    if (::fstat(file.get(), &status) != 0) fail_with_errno();
-    if (!S_ISREG(status.st_mode)) throw SourceError(kNoKind);
-    const std::vector<std::uint8_t> head = read_at(file.get(), kHeadBytes, 0);
+    if (::fstat(fd, &status) != 0) fail_with_errno();
+    content.why_none = kNoKind;
+    if (!S_ISREG(status.st_mode)) return content;
+    const std::vector<std::uint8_t> head = read_at(fd, kHeadBytes, 0);
     if (looks_like_archive(head)) {
-        if (::lseek(file.get(), 0, SEEK_SET) != 0) fail_with_errno();
-        return issue_from_members(read_archive_members(file.get()));
+        if (::lseek(fd, 0, SEEK_SET) != 0) fail_with_errno();
+        content.kind = IssueFile::Kind::kArchive;
+        content.members = read_archive_members(fd);
+        return content;
     }
     if (static_cast<std::uint64_t>(status.st_size) > kMaxImageBytes) {
-        throw SourceError(
-            "not a directory or an archive, and larger than any TRS-80 disk image"
-            " (16 MiB)");
+        content.why_none = "not a directory or an archive, and larger than any TRS-80 disk image (" +
+                           std::to_string(kMaxImageBytes / kMiB) + " MiB)";
+        return content;
     }
     // As much as the file holds and a byte more (a file that grows is read no further than the
     // bound), into memory never cleared first: the image is read once, and the sector map keeps
     // this very copy.
     const std::size_t wanted =
-        std::min(static_cast<std::size_t>(status.st_size), kMaxImageBytes) + 1;
+        static_cast<std::size_t>(std::min<std::uint64_t>(status.st_size, kMaxImageBytes)) + 1;
     auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(wanted);
     // The head already read is the image's start.
     const std::size_t start = std::min(head.size(), wanted);
     std::copy_n(head.begin(), start, buffer.get());
     const std::size_t rest =
-        read_into(file.get(), buffer.get() + start, wanted - start, static_cast<off_t>(start));
+        read_into(fd, buffer.get() + start, wanted - start, static_cast<off_t>(start));
     const std::span<const std::uint8_t> image(buffer.get(), start + rest);
-    if (image.size() > kMaxImageBytes || !looks_like_disk_image(image)) throw SourceError(kNoKind);
-    return open_disk_image(image, std::shared_ptr<const void>(std::move(buffer)));
+    if (image.size() > kMaxImageBytes || !looks_like_disk_image(image)) return content;
+    content.kind = IssueFile::Kind::kDiskImage;
+    content.image = open_disk_image(image, std::shared_ptr<const void>(std::move(buffer)));
+    return content;
 }
-
-}  // namespace
 
 std::unique_ptr<IssueSource> open_issue(const std::string& path) {
     // A look before anything is opened: a FIFO or a device is named for what it is, unopened.

@@ -4,8 +4,10 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "console/issue_source.h"
+#include "source/memory_source.h"
 
 namespace vortlen {
 
@@ -15,5 +17,19 @@ namespace vortlen {
 // ("not a directory, archive or TRS-80 disk image"), too large for an image, or damaged beyond
 // reading its list of files (the archive's or the image's own words).
 std::unique_ptr<IssueSource> open_issue(const std::string& path);
+
+// What a regular file holds, by its content.
+struct IssueFile {
+    enum class Kind { kArchive, kDiskImage, kNone };
+    Kind kind = Kind::kNone;
+    std::vector<MemoryIssueSource::File>
+        members;                         // an archive's, checked as open_issue checks them
+    std::unique_ptr<IssueSource> image;  // a disk image's files
+    std::string why_none;                // for kNone: why it is neither
+};
+
+// Reads the file open on `fd` (from its start; anything but a regular file is kNone). Throws
+// SourceError where a read fails or an archive or image is damaged beyond reading its files.
+IssueFile read_issue_file(int fd);
 
 }  // namespace vortlen

@@ -121,12 +121,13 @@ wait_for_file() {
     fail "$file was not written"
 }
 
-# Runs vortlen in DIR from the pane's shell, keeping its standard error, exit status and the
-# terminal settings before and after.
+# Runs vortlen in DIR from the pane's shell, with the OPTIONS given (words without blanks),
+# keeping its standard error, exit status and the terminal settings before and after.
 start_vortlen() {
     local dir=$1
+    shift
     rm -f "$WORK/status" "$WORK/err"
-    run_in_pane "cd '$dir' && stty -a >'$WORK/stty.before' && echo BEFORE-VORTLEN && '$VORTLEN' 2>'$WORK/err'; echo \$? >'$WORK/status'; stty -a >'$WORK/stty.after'"
+    run_in_pane "cd '$dir' && stty -a >'$WORK/stty.before' && echo BEFORE-VORTLEN && '$VORTLEN' $* 2>'$WORK/err'; echo \$? >'$WORK/status'; stty -a >'$WORK/stty.after'"
 }
 
 # Checks that vortlen has ended with STATUS and given the terminal back as it found it: the

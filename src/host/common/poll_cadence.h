@@ -1,8 +1,9 @@
-// How often a run of polls looks outside. The picture viewer polls once for every byte, 128,000
-// times in a row: reading the clock every time would cost more than the drawing, and pumping
-// the window's events every time would cost far more. So the clock is read every 64th poll,
-// events are pumped when a few milliseconds have passed, and the window is presented at most
-// once per display refresh. Time is passed in, so the rule is tested without a clock.
+// How often a run of polls looks outside, in the window and on the web page. The picture viewer
+// polls once for every byte, 128,000 times in a row: reading the clock every time would cost
+// more than the drawing, and pumping the events every time would cost far more. So the clock is
+// read every 64th poll, events are pumped when a few milliseconds have passed, and the picture
+// is presented at most once per display refresh. Time is passed in, so the rule is tested
+// without a clock.
 #pragma once
 
 #include <cstdint>

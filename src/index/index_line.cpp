@@ -1,4 +1,4 @@
-#include "reader/index_line.h"
+#include "index/index_line.h"
 
 #include <array>
 

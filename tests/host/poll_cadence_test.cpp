@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "host/window/poll_cadence.h"
+#include "host/common/poll_cadence.h"
 
 namespace vortlen {
 namespace {

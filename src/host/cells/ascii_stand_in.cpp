@@ -1,4 +1,4 @@
-#include "host/terminal/ascii_stand_in.h"
+#include "host/cells/ascii_stand_in.h"
 
 #include <string_view>
 

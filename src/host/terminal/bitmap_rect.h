@@ -1,0 +1,24 @@
+// A rectangle of the bitmap, and the smallest one that holds what changed between two screens.
+// Pure.
+#pragma once
+
+#include <optional>
+
+#include "console/bitmap.h"
+
+namespace vortlen {
+
+// A rectangle of the bitmap in bitmap pixels: columns x0 .. x1 - 1, rows y0 .. y1 - 1.
+struct BitmapRect {
+    int x0 = 0;
+    int y0 = 0;
+    int x1 = Bitmap::kWidthPx;
+    int y1 = Bitmap::kHeightPx;
+    bool operator==(const BitmapRect&) const = default;
+};
+
+// The smallest rectangle of whole bytes holding every pixel that differs between the two;
+// nothing when none does.
+std::optional<BitmapRect> changed_rect(const Bitmap& before, const Bitmap& after);
+
+}  // namespace vortlen

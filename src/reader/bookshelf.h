@@ -1,0 +1,63 @@
+// What the shelf's screens need of a shelf: its issues in order, each with its place and title,
+// an issue opened for reading, and a search of them all whose results come as they become known.
+// The program adapts the shelf library to it; the reader's tests give it issues held in memory.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "console/issue_source.h"
+#include "reader/line_marks.h"
+
+namespace vortlen {
+
+// One line found by a search: a line where at least one hit starts.
+struct ResultLine {
+    std::size_t issue = 0;  // the issue's number on the shelf, from 0
+    // The file's name as the index spells it, trailing blanks cut ("NEWS/TXT"); for INDEX.DOC
+    // itself "INDEX/DOC".
+    std::string name;
+    bool in_index = false;  // the line is a line of INDEX.DOC, not of an article
+    int line = 0;           // the line's number in the file, from 0, as the reader counts lines
+    std::string text;       // the line's bytes
+    int first_hit = 0;      // the column (from 0) where the first hit that starts on it starts
+    // Every column of the line that belongs to a hit (one that began on a line before included).
+    ColumnRanges hit_columns;
+};
+
+// A search under way or done. Its results keep the shelf's order, then the file's, then the
+// line's, and never change once known.
+class BookshelfSearch {
+public:
+    virtual ~BookshelfSearch() = default;
+    // Blocks (without using the processor) until result `index` (from 0) is known or the search
+    // has ended; null where there is no such result. The line stays valid until the next call.
+    virtual const ResultLine* wait_for(std::size_t index) = 0;
+    // Blocks until the search has ended.
+    virtual void wait_until_finished() = 0;
+    // Whether every result is known.
+    virtual bool finished() const = 0;
+    // How many results are known now (all of them once finished()).
+    virtual std::size_t known() const = 0;
+};
+
+class Bookshelf {
+public:
+    virtual ~Bookshelf() = default;
+    virtual std::size_t issue_count() const = 0;
+    // Issue `index` (from 0, in the shelf's order): its place, as bytes, and its title.
+    virtual std::string_view place(std::size_t index) const = 0;
+    virtual std::string_view title(std::size_t index) const = 0;
+    // Whether the walk that found the issues stopped at its bounds before it was done.
+    virtual bool cut_short() const = 0;
+    // The files of issue `index`, opened afresh. Throws a std::exception whose what() says why
+    // where they cannot be had any more (the issue changed since the walk); the reader shows
+    // that as the issue's fatal report.
+    virtual std::shared_ptr<const IssueSource> open_issue(std::size_t index) const = 0;
+    // Starts a search of every issue (copies once) for `typed`, which holds more than blanks.
+    virtual std::unique_ptr<BookshelfSearch> search(const std::string& typed) const = 0;
+};
+
+}  // namespace vortlen

@@ -1,0 +1,147 @@
+#include "reader/results_screen.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "reader/file_hits.h"
+#include "reader/glyph_table.h"
+#include "reader/index_loader.h"
+#include "reader/issue_reader.h"
+#include "reader/line_renderer.h"
+#include "reader/locations.h"
+#include "reader/menu.h"
+#include "reader/shelf_issue.h"
+#include "reader/shelf_rows.h"
+#include "search/text_search.h"
+
+namespace vortlen {
+
+namespace {
+
+constexpr std::size_t kLastExcerptColumn = 79;
+
+// The hit columns of `found` within its excerpt of `length` bytes from `start`.
+ColumnRanges excerpt_marks(const ResultLine& found, std::size_t start, std::size_t length) {
+    ColumnRanges marks;
+    const int first = static_cast<int>(start);
+    const int end = static_cast<int>(start + length);
+    for (const auto& [begin, stop] : found.hit_columns) {
+        const int from = std::max(begin, first);
+        const int to = std::min(stop, end);
+        if (from < to) marks.emplace_back(from - first, to - first);
+    }
+    return marks;
+}
+
+class ResultsScreen {
+public:
+    ResultsScreen(Console& console, const Bookshelf& shelf, const std::string& typed,
+                  bool while_searching)
+        : console_(console),
+          shelf_(shelf),
+          query_(typed),
+          search_(shelf.search(typed)),
+          while_searching_(while_searching) {
+        glyph_table_.build();
+    }
+
+    // Until Q, which clears the screen.
+    void run() {
+        run_paged_screen(
+            console_, [this] { show_page(); }, [this](int step) { turn_page(step); },
+            [this](const std::string& key) {
+                if (is_key(key, 'S')) select_line();
+            });
+    }
+
+private:
+    std::size_t first_on_page() const { return static_cast<std::size_t>(page_) * kShelfPageRows; }
+
+    // Waits for what the page shows: its results (all of them, unless pages may show while the
+    // search goes on), then counts the issues among the results known.
+    void wait_for_page() {
+        if (while_searching_) {
+            search_->wait_for(first_on_page() + kShelfPageRows - 1);
+        } else {
+            search_->wait_until_finished();
+        }
+        const std::size_t known = search_->known();
+        for (; counted_ < known; ++counted_) {
+            const ResultLine* found = search_->wait_for(counted_);
+            if (counted_ == 0 || found->issue != last_issue_) ++issues_;
+            last_issue_ = found->issue;
+        }
+    }
+
+    void show_page() {
+        wait_for_page();
+        console_.clear_screen();
+        const std::size_t end = std::min(first_on_page() + kShelfPageRows, counted_);
+        for (std::size_t k = first_on_page(); k < end; ++k) show_row(k, *search_->wait_for(k));
+        const bool searching = !search_->finished();
+        show_status_and_menu(console_,
+                             results_status(counted_, issues_, query_.shown(), page_ + 1,
+                                            page_count(counted_), searching),
+                             "<N>ext page  <P>revious page  <Q>uit  <S>elect line");
+    }
+
+    void show_row(std::size_t k, const ResultLine& found) const {
+        const std::string start = result_row_start(k + 1, shelf_.place(found.issue), found.name);
+        console_.print(start);
+        // A number of more than five digits takes its room from the excerpt.
+        const std::size_t room = std::min(
+            kExcerptColumns, kLastExcerptColumn - std::min(start.size(), kLastExcerptColumn));
+        const std::size_t from = std::min(excerpt_start(found.first_hit), found.text.size());
+        const std::string_view excerpt = std::string_view(found.text).substr(from, room);
+        renderer_.show_excerpt(excerpt, excerpt_marks(found, from, excerpt.size()));
+        console_.end_line();
+    }
+
+    void turn_page(int step) { page_ = std::clamp(page_ + step, 0, page_count(counted_) - 1); }
+
+    void select_line() {
+        const double number = ask_below_menu(console_, "Which line to read");
+        if (!(number >= 1 && number <= static_cast<double>(counted_))) return;
+        open_result(*search_->wait_for(static_cast<std::size_t>(number) - 1));
+    }
+
+    void open_result(const ResultLine& found) const {
+        run_shelf_issue(console_, shelf_, found.issue, [&](Console& issue) {
+            IssueReader reader(issue);
+            if (found.in_index) {
+                const FileHits hits(issue, kIndexFileName, query_, at(Location::kOpenIndex),
+                                    at(Location::kReadIndex));
+                reader.run_at_index_line(found.line, hits);
+                return;
+            }
+            reader.load_index();
+            const std::string name = reader.article_named(found.name);
+            const FileHits hits(issue, name, query_, at(Location::kOpenArticle),
+                                at(Location::kReadArticle));
+            reader.run_at_article_line(name, found.line, hits);
+        });
+    }
+
+    Console& console_;
+    const Bookshelf& shelf_;
+    TextQuery query_;
+    std::unique_ptr<BookshelfSearch> search_;
+    bool while_searching_ = false;
+    GlyphTable glyph_table_{};
+    LineRenderer renderer_{console_, glyph_table_};
+    int page_ = 0;
+    std::size_t counted_ = 0;     // the results counted so far
+    std::size_t issues_ = 0;      // the issues among them
+    std::size_t last_issue_ = 0;  // the issue of the last one counted
+};
+
+}  // namespace
+
+void show_results(Console& console, const Bookshelf& shelf, const std::string& typed,
+                  bool while_searching) {
+    ResultsScreen(console, shelf, typed, while_searching).run();
+}
+
+}  // namespace vortlen

@@ -1,0 +1,82 @@
+#include "reader/shelf_screen.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+
+#include "reader/menu.h"
+#include "reader/reader.h"
+#include "reader/results_screen.h"
+#include "reader/shelf_issue.h"
+#include "reader/shelf_rows.h"
+#include "search/text_search.h"
+
+namespace vortlen {
+
+namespace {
+
+constexpr std::size_t kLongestQuery = 40;
+
+class ShelfScreen {
+public:
+    ShelfScreen(Console& console, const Bookshelf& shelf, ShelfOptions options)
+        : console_(console), shelf_(shelf), options_(options) {}
+
+    // Until Q, which clears the screen.
+    void run() {
+        run_paged_screen(
+            console_, [this] { show_page(); }, [this](int step) { turn_page(step); },
+            [this](const std::string& key) {
+                if (is_key(key, 'S')) select_issue();
+                if (is_key(key, 'F')) find_text();
+            });
+    }
+
+private:
+    void show_page() const {
+        console_.clear_screen();
+        const std::size_t first = static_cast<std::size_t>(page_) * kShelfPageRows;
+        const std::size_t end = std::min(first + kShelfPageRows, shelf_.issue_count());
+        for (std::size_t k = first; k < end; ++k) {
+            console_.print(shelf_row(k + 1, shelf_.place(k), shelf_.title(k)));
+            console_.end_line();
+        }
+        show_status_and_menu(
+            console_, shelf_status(shelf_.issue_count(), page_ + 1, pages(), shelf_.cut_short()),
+            "<N>ext page  <P>revious page  <Q>uit  <S>elect issue  <F>ind text");
+    }
+
+    int pages() const { return page_count(shelf_.issue_count()); }
+
+    void turn_page(int step) { page_ = std::clamp(page_ + step, 0, pages() - 1); }
+
+    void select_issue() {
+        const double number = ask_below_menu(console_, "Which issue to read");
+        if (!(number >= 1 && number <= static_cast<double>(shelf_.issue_count()))) return;
+        run_shelf_issue(console_, shelf_, static_cast<std::size_t>(number) - 1, run_issue_reader);
+    }
+
+    void find_text() {
+        console_.end_line();
+        console_.tab(kPromptColumn);
+        console_.print("Find what? ");
+        const std::string typed = console_.ask_text(kLongestQuery);
+        if (TextQuery(typed).empty()) return;
+        show_results(console_, shelf_, typed, options_.results_while_searching);
+    }
+
+    Console& console_;
+    const Bookshelf& shelf_;
+    ShelfOptions options_;
+    int page_ = 0;
+};
+
+}  // namespace
+
+void run_shelf(Console& console, const Bookshelf& shelf, ShelfOptions options) {
+    console.set_graphics_screen();
+    ShelfScreen(console, shelf, options).run();
+    console.end_program();
+}
+
+}  // namespace vortlen

@@ -1,0 +1,22 @@
+// The shelf screen: the shelf's issues 20 to a page, paging, opening an issue, and finding text
+// in all of them.
+#pragma once
+
+#include "console/console.h"
+#include "reader/bookshelf.h"
+
+namespace vortlen {
+
+struct ShelfOptions {
+    // Whether a results page may be shown before its search has ended, saying that it is still
+    // searching (the interactive hosts). Off, every search ends before its results are shown, so
+    // that what the headless host shows never depends on timing.
+    bool results_while_searching = false;
+};
+
+// Runs the shelf on `console` (whose own files are none: each issue is opened on a console of
+// its own), from its first page until Q, which clears the screen and ends the program with
+// status 0.
+[[noreturn]] void run_shelf(Console& console, const Bookshelf& shelf, ShelfOptions options = {});
+
+}  // namespace vortlen

@@ -1,0 +1,272 @@
+#include "shelf/issue_scan.h"
+
+#include <cstring>
+#include <map>
+#include <memory>
+
+#include "console/errors.h"
+#include "console/file_names.h"
+#include "console/span_source.h"
+#include "console/text_file.h"
+#include "index/index_line.h"
+#include "shelf/issue_title.h"
+#include "source/source_error.h"
+
+namespace vortlen {
+
+namespace {
+
+// The reader stops loading its index at this many lines; the shelf reads no further.
+constexpr std::size_t kMaxIndexLines = 32767;
+constexpr std::size_t kReadChunk = 64 * 1024;
+
+// A file read whole, or why it could not be.
+struct FileBytes {
+    bool found = false;
+    std::vector<std::uint8_t> bytes;
+    std::string problem;  // empty when read whole
+};
+
+FileBytes read_whole(const IssueSource& issue, const std::string& name) {
+    FileBytes file;
+    try {
+        const std::unique_ptr<ByteSource> source = issue.open(name, 0);
+        if (!source) return file;
+        file.found = true;
+        // Read through one buffer of the thread's, so that no chunk is cleared before it is read.
+        thread_local std::vector<std::uint8_t> chunk(kReadChunk);
+        for (;;) {
+            const ssize_t got = source->read(chunk.data(), kReadChunk);
+            if (got < 0) {
+                file.problem = file_error(static_cast<int>(-got), 0, name).detail;
+                return file;
+            }
+            file.bytes.insert(file.bytes.end(), chunk.begin(), chunk.begin() + got);
+            if (static_cast<std::size_t>(got) < kReadChunk) return file;
+        }
+    } catch (const FatalError& error) {
+        file.found = true;
+        file.problem = error.detail;
+        return file;
+    }
+}
+
+// The lines of `bytes` as the reader reads them, at most `most`.
+template <typename Each>
+void for_each_line(std::span<const std::uint8_t> bytes, std::size_t most, Each each) {
+    TextReader reader(std::make_unique<SpanSource>(bytes), std::string(kIndexFile), 0);
+    std::string line;
+    for (std::size_t count = 0; count < most && !reader.at_end(); ++count) {
+        reader.read_line_into(line, 0);
+        each(line);
+    }
+}
+
+std::string_view without_trailing_blanks(std::string_view name) {
+    const std::size_t end = name.find_last_not_of(' ');
+    return end == std::string_view::npos ? std::string_view{} : name.substr(0, end + 1);
+}
+
+// One entry of the index.
+struct Entry {
+    std::string spelled;    // as the index spells it, trailing blanks cut
+    std::string converted;  // the DOS name, trailing blanks cut
+    bool picture = false;
+    std::optional<std::string> found;  // the source's name, by the name rules
+};
+
+std::optional<std::string> resolved(const IssueSource& issue, const std::string& name) {
+    try {
+        return resolve_file_name(issue, name, 0).entry;
+    } catch (const FatalError&) {
+        return std::nullopt;  // a name that can be no file (error 64) names nothing
+    }
+}
+
+// INDEX.DOC's bytes; throws SourceError where it is missing or cannot be read.
+FileBytes read_index(const IssueSource& issue) {
+    const std::optional<std::string> name = resolved(issue, std::string(kIndexFile));
+    if (!name) throw SourceError("no INDEX.DOC");
+    FileBytes index = read_whole(issue, *name);
+    if (!index.found) throw SourceError("no INDEX.DOC");
+    if (!index.problem.empty()) throw SourceError(index.problem);
+    return index;
+}
+
+struct IndexReading {
+    std::vector<std::string> lines;
+    std::vector<Entry> entries;
+};
+
+IndexReading read_index_lines(const IssueSource& issue, std::span<const std::uint8_t> bytes) {
+    IndexReading reading;
+    try {
+        for_each_line(bytes, kMaxIndexLines,
+                      [&](const std::string& line) { reading.lines.push_back(line); });
+    } catch (const FatalError& error) {
+        throw SourceError(error.detail);
+    }
+    for (const std::string& line : reading.lines) {
+        if (!is_entry_line(line)) continue;
+        const std::string name = entry_name(line);
+        Entry entry;
+        entry.spelled = std::string(without_trailing_blanks(name));
+        entry.converted = std::string(without_trailing_blanks(dos_name(name)));
+        entry.picture = dos_name(name).find(".HR") != std::string::npos;
+        entry.found = resolved(issue, dos_name(name));
+        reading.entries.push_back(std::move(entry));
+    }
+    return reading;
+}
+
+// Word at a time, then the tail; good enough to group candidates, which are compared in full.
+std::uint64_t mix(std::uint64_t digest, std::span<const std::uint8_t> bytes) {
+    constexpr std::uint64_t kPrime = 0x9E3779B97F4A7C15ull;
+    digest ^= bytes.size() * kPrime;
+    std::size_t at = 0;
+    for (; at + 8 <= bytes.size(); at += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes.data() + at, 8);
+        digest = (digest ^ word) * kPrime;
+        digest ^= digest >> 29;
+    }
+    for (; at < bytes.size(); ++at) digest = (digest ^ bytes[at]) * kPrime;
+    return digest ^ (digest >> 32);
+}
+
+std::string title_of(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) {
+        if (std::optional<std::string> title = title_of_line(line)) return *title;
+    }
+    return std::string(kUntitled);
+}
+
+// Eight bytes at once with A to Z folded to a to z: a byte below 80h gets 20h added where it
+// lies from 'A' to 'Z'.
+std::uint64_t folded_word(std::uint64_t word) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+    const std::uint64_t low = word & ~kHighBits;
+    const std::uint64_t from_a = low + (0x80 - 'A') * kOnes;      // high bit: at least 'A'
+    const std::uint64_t past_z = low + (0x80 - 'Z' - 1) * kOnes;  // high bit: past 'Z'
+    const std::uint64_t upper = (from_a ^ past_z) & ~word & kHighBits;
+    return word | (upper >> 2);
+}
+
+// False only when no line of `bytes` can hold a hit of `query`: its first word, A to Z folded,
+// is nowhere in the bytes. A word holds no blank, so it never reaches across a line end, and a
+// line's characters stand side by side in the file.
+bool may_hold(std::span<const std::uint8_t> bytes, const TextQuery& query) {
+    if (query.empty()) return false;
+    const std::string& word = query.folded_words().front();
+    thread_local std::vector<char> text;
+    text.resize(bytes.size() + 8);
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t eight = 0;
+        std::memcpy(&eight, bytes.data() + i, 8);
+        eight = folded_word(eight);
+        std::memcpy(text.data() + i, &eight, 8);
+    }
+    for (; i < bytes.size(); ++i) {
+        const std::uint8_t c = bytes[i];
+        text[i] = static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+    }
+    return memmem(text.data(), bytes.size(), word.data(), word.size()) != nullptr;
+}
+
+// Searches one file's lines, handing each line where a hit starts to `sink`.
+void search_file(std::span<const std::uint8_t> bytes, const FoundLine& file, const TextQuery& query,
+                 FileText& text, const LineSink& sink) {
+    if (!may_hold(bytes, query)) return;
+    text.clear();
+    for_each_line(bytes, SIZE_MAX, [&](const std::string& line) { text.add_line(line); });
+    const std::vector<TextHit> hits = text.find(query);
+    std::size_t k = 0;
+    while (k < hits.size()) {
+        const int line = hits[k].first.line;
+        std::size_t end = k;
+        while (end < hits.size() && hits[end].first.line == line) ++end;
+        FoundLine found = file;
+        found.line = line + 1;
+        found.text = text.line(static_cast<std::size_t>(line));
+        found.hits = std::span(hits).subspan(k, end - k);
+        // Only hits before this line's last one can reach into it: those are all before `end`.
+        const std::vector<std::pair<int, int>> columns = hit_columns_on_line(
+            std::span(hits).first(end), line, static_cast<int>(found.text.size()));
+        found.columns = columns;
+        sink(found);
+        k = end;
+    }
+}
+
+}  // namespace
+
+ScannedIssue scan_issue(const IssueSource& issue, const TextQuery* query, const LineSink& sink) {
+    const FileBytes index = read_index(issue);
+    const IndexReading reading = read_index_lines(issue, index.bytes);
+    ScannedIssue scanned;
+    scanned.title = title_of(reading.lines);
+    scanned.digest = mix(0, index.bytes);
+    FileText text;
+    if (query != nullptr) {
+        FoundLine file;
+        file.name = kIndexEntryName;
+        file.file = kIndexFile;
+        file.is_index = true;
+        search_file(index.bytes, file, *query, text, sink);
+    }
+    // Each file once, by the name the source gives it, in the order of its first entry.
+    std::map<std::string, std::uint64_t> digests;
+    for (const Entry& entry : reading.entries) {
+        if (!entry.found) {
+            scanned.digest = mix(scanned.digest, {});
+            scanned.digest ^= 0x5bd1e995u;
+            continue;
+        }
+        if (const auto known = digests.find(*entry.found); known != digests.end()) {
+            scanned.digest = mix(scanned.digest ^ known->second, {});
+            continue;
+        }
+        const FileBytes file = read_whole(issue, *entry.found);
+        const std::uint64_t digest = mix(file.found ? 1 : 2, file.bytes);
+        digests.emplace(*entry.found, digest);
+        scanned.digest = mix(scanned.digest ^ digest, {});
+        if (query == nullptr || entry.picture || !file.found) continue;
+        if (!file.problem.empty()) {
+            scanned.unreadable.push_back(file.problem);
+            continue;
+        }
+        FoundLine found;
+        found.name = entry.spelled;
+        found.file = entry.converted;
+        try {
+            search_file(file.bytes, found, *query, text, sink);
+        } catch (const FatalError& error) {
+            scanned.unreadable.push_back(error.detail);
+        }
+    }
+    return scanned;
+}
+
+std::vector<std::optional<std::vector<std::uint8_t>>> issue_contents(const IssueSource& issue) {
+    FileBytes index = read_index(issue);
+    const IndexReading reading = read_index_lines(issue, index.bytes);
+    std::vector<std::optional<std::vector<std::uint8_t>>> contents;
+    contents.emplace_back(std::move(index.bytes));
+    for (const Entry& entry : reading.entries) {
+        if (!entry.found) {
+            contents.emplace_back();
+            continue;
+        }
+        FileBytes file = read_whole(issue, *entry.found);
+        if (file.found && file.problem.empty()) {
+            contents.emplace_back(std::move(file.bytes));
+        } else {
+            contents.emplace_back();
+        }
+    }
+    return contents;
+}
+
+}  // namespace vortlen

@@ -1,0 +1,54 @@
+// One issue read for the shelf: its INDEX.DOC and the files its entries name, for the title, for
+// telling copies apart and for the search.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/issue_source.h"
+#include "search/text_search.h"
+
+namespace vortlen {
+
+inline constexpr std::string_view kIndexFile = "INDEX.DOC";
+// The index's own name in results, as an entry would spell it.
+inline constexpr std::string_view kIndexEntryName = "INDEX/DOC";
+
+// A line of a searched file on which at least one hit starts, as the search hands it on. Every
+// view lasts only for the call.
+struct FoundLine {
+    std::string_view name;  // as the index spells it, trailing blanks cut ("NEWS/TXT")
+    std::string_view file;  // the converted name to open it by ("NEWS.TXT")
+    bool is_index = false;
+    int line = 0;  // from 1
+    std::string_view text;
+    std::span<const TextHit> hits;                 // those starting on this line
+    std::span<const std::pair<int, int>> columns;  // of this line that belong to a hit
+};
+
+using LineSink = std::function<void(const FoundLine&)>;
+
+struct ScannedIssue {
+    std::string title;
+    // A digest of INDEX.DOC and of each file its entries name (or that it is missing): equal for
+    // copies; issues with equal digests are then compared byte for byte.
+    std::uint64_t digest = 0;
+    // The searched files that could not be read, each "NAME: what is wrong".
+    std::vector<std::string> unreadable;
+};
+
+// Reads `issue`'s INDEX.DOC and every file its entries name once; when `query` is given, searches
+// INDEX.DOC and the articles and hands each line with a hit to `sink`, in order. Throws
+// SourceError when INDEX.DOC is missing or cannot be read.
+ScannedIssue scan_issue(const IssueSource& issue, const TextQuery* query, const LineSink& sink);
+
+// What decides whether two issues are copies: INDEX.DOC's bytes, then each entry's file's bytes
+// (none where it is missing or unreadable). Throws SourceError as scan_issue does.
+std::vector<std::optional<std::vector<std::uint8_t>>> issue_contents(const IssueSource& issue);
+
+}  // namespace vortlen

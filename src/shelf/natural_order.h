@@ -1,0 +1,15 @@
+// The order of places on a shelf, so that "issue2" comes before "issue10".
+#pragma once
+
+#include <string_view>
+
+namespace vortlen {
+
+// True when place `a` comes before place `b`. The whole strings are compared as runs of digits
+// and runs of other bytes, in turn: two digit runs by their value, then the shorter run first; a
+// digit run before a run of other bytes; two other runs byte by byte with A to Z taken as a to z,
+// a run that is a prefix of the other first. A place that is a prefix of another comes first, and
+// places still equal compare by their plain bytes.
+bool natural_less(std::string_view a, std::string_view b);
+
+}  // namespace vortlen

@@ -1,0 +1,177 @@
+#include "shelf/shelf_search.h"
+
+#include <algorithm>
+
+#include "shelf/shelf_open.h"
+#include "shelf/shelf_walk.h"
+#include "source/source_error.h"
+
+namespace vortlen {
+
+namespace {
+
+constexpr unsigned kMostWorkers = 16;
+
+unsigned worker_count(unsigned asked, std::size_t issues) {
+    unsigned workers = asked;
+    if (workers == 0) {
+        workers = std::max(1u, std::min(std::thread::hardware_concurrency(), kMostWorkers));
+    }
+    return static_cast<unsigned>(std::max<std::size_t>(1, std::min<std::size_t>(workers, issues)));
+}
+
+}  // namespace
+
+// One issue searched, waiting for the issues before it.
+struct ShelfSearch::IssueOutcome {
+    std::vector<ShelfResult> results;
+    std::vector<ShelfProblem> problems;
+};
+
+ShelfSearch::ShelfSearch(std::shared_ptr<const Shelf> shelf, TextQuery query,
+                         std::function<void()> on_progress, unsigned workers)
+    : shelf_(std::move(shelf)), query_(std::move(query)), on_progress_(std::move(on_progress)) {
+    const std::size_t issues = shelf_->issues().size();
+    outcomes_.resize(issues);
+    if (issues == 0 || query_.empty()) {
+        finished_ = true;
+        return;
+    }
+    const unsigned count = worker_count(workers, issues);
+    for (unsigned w = 0; w < count; ++w) workers_.emplace_back([this] { work(); });
+}
+
+ShelfSearch::~ShelfSearch() {
+    cancel();
+    for (std::thread& worker : workers_) worker.join();
+}
+
+void ShelfSearch::work() {
+    for (;;) {
+        std::size_t k = 0;
+        {
+            const std::lock_guard lock(mutex_);
+            if (cancelled_ || next_issue_ == outcomes_.size()) return;
+            k = next_issue_++;
+        }
+        auto outcome = std::make_unique<IssueOutcome>();
+        const std::string& place = shelf_->issues()[k].place;
+        try {
+            const std::shared_ptr<const IssueSource> issue = shelf_->open_issue(k);
+            const ScannedIssue scanned = scan_issue(*issue, &query_, [&](const FoundLine& line) {
+                ShelfResult result;
+                result.issue = k;
+                result.place = place;
+                result.name = line.name;
+                result.is_index = line.is_index;
+                result.file = line.file;
+                result.line = line.line;
+                result.text = line.text;
+                result.hits.assign(line.hits.begin(), line.hits.end());
+                result.hit_columns.assign(line.columns.begin(), line.columns.end());
+                outcome->results.push_back(std::move(result));
+            });
+            for (const std::string& what : scanned.unreadable) {
+                outcome->problems.push_back({place, what});
+            }
+        } catch (const SourceError& error) {
+            outcome->problems.push_back({place, error.what()});
+        }
+        {
+            const std::lock_guard lock(mutex_);
+            outcomes_[k] = std::move(outcome);
+            publish_ready();
+        }
+        changed_.notify_all();
+        if (on_progress_) on_progress_();
+    }
+}
+
+// With the lock held: the outcomes that now follow on from what is known become known.
+void ShelfSearch::publish_ready() {
+    while (next_to_publish_ < outcomes_.size() && outcomes_[next_to_publish_]) {
+        IssueOutcome& outcome = *outcomes_[next_to_publish_];
+        std::move(outcome.results.begin(), outcome.results.end(), std::back_inserter(results_));
+        std::move(outcome.problems.begin(), outcome.problems.end(), std::back_inserter(problems_));
+        outcomes_[next_to_publish_].reset();
+        ++next_to_publish_;
+    }
+    if (next_to_publish_ == outcomes_.size()) finished_ = true;
+    if (cancelled_ && next_to_publish_ >= next_issue_) finished_ = true;
+}
+
+std::size_t ShelfSearch::known() const {
+    const std::lock_guard lock(mutex_);
+    return results_.size();
+}
+
+bool ShelfSearch::finished() const {
+    const std::lock_guard lock(mutex_);
+    return finished_;
+}
+
+std::size_t ShelfSearch::wait_for(std::size_t count) const {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return finished_ || results_.size() >= count; });
+    return results_.size();
+}
+
+const ShelfResult& ShelfSearch::result(std::size_t k) const {
+    const std::lock_guard lock(mutex_);
+    return results_.at(k);
+}
+
+void ShelfSearch::cancel() {
+    bool now_finished = false;
+    {
+        const std::lock_guard lock(mutex_);
+        if (cancelled_ || finished_) return;
+        cancelled_ = true;
+        // Issues handed out but not yet searched are still published in order when they end.
+        if (next_to_publish_ >= next_issue_) finished_ = true;
+        now_finished = finished_;
+    }
+    changed_.notify_all();
+    if (now_finished && on_progress_) on_progress_();
+}
+
+std::vector<ShelfProblem> ShelfSearch::problems() const {
+    const std::lock_guard lock(mutex_);
+    return problems_;
+}
+
+PathSearch search_path(const std::string& path, const TextQuery& query, const LineFormatter& format,
+                       const ShelfBounds& bounds) {
+    const WalkSearch search{&query, format};
+    PathOpening opening = open_path_walking(path, bounds, &search, false);
+    PathSearch outcome;
+    if (opening.issue) {
+        std::string found;
+        ScannedIssue scanned;
+        try {
+            scanned = scan_issue(*opening.issue, &query, [&](const FoundLine& line) {
+                format(path, line, found);
+                ++outcome.lines;
+            });
+        } catch (const SourceError& error) {
+            outcome.problems.push_back({path, error.what()});
+        }
+        for (const std::string& what : scanned.unreadable) outcome.problems.push_back({path, what});
+        outcome.found.push_back(std::move(found));
+        return outcome;
+    }
+    std::vector<std::size_t> kept;
+    shelf_of_walk(path, opening.walk, &kept);
+    outcome.problems = opening.walk.problems;
+    for (const std::size_t k : kept) {
+        WalkedIssue& issue = opening.walk.issues[k];
+        outcome.lines += issue.found_lines;
+        outcome.found.push_back(std::move(issue.found));
+        for (const std::string& what : issue.scan.unreadable) {
+            outcome.problems.push_back({issue.place, what});
+        }
+    }
+    return outcome;
+}
+
+}  // namespace vortlen

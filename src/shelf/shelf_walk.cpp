@@ -1,0 +1,445 @@
+#include "shelf/shelf_walk.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <memory>
+#include <set>
+#include <thread>
+
+#include "console/errors.h"
+#include "console/file_names.h"
+#include "shelf/natural_order.h"
+#include "source/archive/archive_members.h"
+#include "source/directory_source.h"
+#include "source/disk/disk_image.h"
+#include "source/errno_words.h"
+#include "source/issue_members.h"
+#include "source/open/open_issue.h"
+#include "source/source_error.h"
+#include "source/unique_fd.h"
+
+#if defined(__linux__) && defined(SYS_openat2) && __has_include(<linux/openat2.h>)
+#include <linux/openat2.h>
+#define VORTLEN_HAS_OPENAT2 1
+#endif
+
+namespace vortlen {
+
+namespace {
+
+using File = MemoryIssueSource::File;
+
+constexpr unsigned kMostWorkers = 16;
+
+// One thing the folder walk found for the workers: a folder that is an issue, or a regular file
+// to be recognised by its content.
+struct Task {
+    std::string place;
+    bool folder_issue = false;
+    bool through_link = false;  // the entry is a link to a regular file beneath the shelf
+};
+
+// What one task gave.
+struct TaskOutcome {
+    std::vector<WalkedIssue> issues;
+    std::vector<ShelfProblem> problems;
+    std::uint64_t files = 0;  // archive members looked at
+    std::uint64_t bytes = 0;
+};
+
+std::string joined(const std::string& folder, std::string_view name) {
+    return folder.empty() ? std::string(name) : folder + "/" + std::string(name);
+}
+
+bool is_hidden(std::string_view name) { return !name.empty() && name.front() == '.'; }
+
+// Opens `place` beneath the shelf's folder `root`; a link only where it stays beneath.
+UniqueFd open_beneath(int root, const std::string& place, int flags, bool allow_links) {
+#ifdef VORTLEN_HAS_OPENAT2
+    open_how how{};
+    how.flags = static_cast<std::uint64_t>(flags | O_CLOEXEC);
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS | (allow_links ? 0 : RESOLVE_NO_SYMLINKS);
+    long fd;
+    do {
+        fd = syscall(SYS_openat2, root, place.c_str(), &how, sizeof how);
+    } while (fd < 0 && (errno == EINTR || errno == EAGAIN));
+    if (fd >= 0 || errno != ENOSYS) return UniqueFd(static_cast<int>(fd));
+#endif
+    // Without openat2 no link is followed at all.
+    if (allow_links) {
+        errno = ELOOP;
+        return UniqueFd();
+    }
+    return UniqueFd(::openat(root, place.c_str(), flags | O_NOFOLLOW | O_CLOEXEC));
+}
+
+// The sequential walk of the folders: what is there, in a fixed order, within the bounds.
+class FolderWalk {
+public:
+    FolderWalk(int root, const ShelfBounds& bounds) : root_(root), bounds_(bounds) {}
+
+    void walk(int folder, const std::string& place, int depth) {
+        std::vector<std::string> names = entries_of(folder);
+        for (const std::string& name : names) {
+            if (cut_short_) return;
+            look_at(folder, joined(place, name), name, depth);
+        }
+    }
+
+    std::vector<Task> tasks;
+    bool cut_short() const { return cut_short_; }
+    std::uint64_t files() const { return files_; }
+    std::uint64_t bytes() const { return bytes_; }
+
+private:
+    // The folder's entries but "." and ".." and the hidden ones, in byte order.
+    static std::vector<std::string> entries_of(int folder) {
+        std::vector<std::string> names;
+        const int copy = ::dup(folder);
+        if (copy < 0) return names;
+        DIR* const stream = ::fdopendir(copy);
+        if (stream == nullptr) {
+            ::close(copy);
+            return names;
+        }
+        // The copy shares the folder's offset with `folder`, which may have been read before.
+        ::rewinddir(stream);
+        while (const dirent* entry = ::readdir(stream)) {
+            if (!is_hidden(entry->d_name)) names.emplace_back(entry->d_name);
+        }
+        ::closedir(stream);
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    // Counts a file in, where it fits within the bounds.
+    bool counted(std::uint64_t size) {
+        if (files_ + 1 > bounds_.max_files || bytes_ + size > bounds_.max_bytes) {
+            cut_short_ = true;
+            return false;
+        }
+        ++files_;
+        bytes_ += size;
+        return true;
+    }
+
+    void look_at(int folder, const std::string& place, const std::string& name, int depth) {
+        struct stat status {};
+        if (::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) return;
+        if (S_ISDIR(status.st_mode)) {
+            if (depth >= bounds_.max_folder_depth) return;
+            const UniqueFd inner(
+                ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (!inner) return;
+            if (folder_holds_index(inner.get(), place)) {
+                tasks.push_back({place, true, false});
+                return;
+            }
+            walk(inner.get(), place, depth + 1);
+            return;
+        }
+        bool through_link = false;
+        if (S_ISLNK(status.st_mode)) {
+            // Followed only to a regular file beneath the shelf; a link to a folder is not walked.
+            const UniqueFd target = open_beneath(root_, place, O_PATH, true);
+            if (!target || ::fstat(target.get(), &status) != 0) return;
+            through_link = true;
+        }
+        if (!S_ISREG(status.st_mode)) return;
+        if (!counted(static_cast<std::uint64_t>(status.st_size))) return;
+        tasks.push_back({place, false, through_link});
+    }
+
+    // A folder holds INDEX.DOC as the file services find it: among the names the directory source
+    // gives (anything there but a folder; a link only where it leads beneath).
+    bool folder_holds_index(int folder, const std::string& place) const {
+        for (const std::string& name : entries_of(folder)) {
+            // The file services compare the whole name, blanks and all, without regard to case.
+            if (name.size() != 9 || normalise_file_name(name) != "INDEX.DOC") continue;
+            struct stat status {};
+            if (::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
+            if (S_ISLNK(status.st_mode)) {
+                const UniqueFd target = open_beneath(root_, joined(place, name), O_PATH, true);
+                if (!target || ::fstat(target.get(), &status) != 0) continue;
+            }
+            if (!S_ISDIR(status.st_mode)) return true;
+        }
+        return false;
+    }
+
+    int root_ = -1;
+    const ShelfBounds& bounds_;
+    std::uint64_t files_ = 0;
+    std::uint64_t bytes_ = 0;
+    bool cut_short_ = false;
+};
+
+// Looks at the issues of one task: reads them, searches them.
+class TaskWork {
+public:
+    TaskWork(const ShelfBounds& bounds, const WalkSearch* search, TaskOutcome& outcome)
+        : bounds_(bounds), search_(search), outcome_(outcome) {}
+
+    // An issue at `place`; one whose INDEX.DOC cannot be read is a problem.
+    void add_issue(const std::string& place, const IssueSource& issue) {
+        WalkedIssue walked;
+        walked.place = place;
+        try {
+            if (search_ == nullptr) {
+                walked.scan = scan_issue(issue, nullptr, {});
+            } else {
+                walked.scan = scan_issue(issue, search_->query, [&](const FoundLine& line) {
+                    search_->format(place, line, walked.found);
+                    ++walked.found_lines;
+                });
+            }
+        } catch (const SourceError& error) {
+            outcome_.problems.push_back({place, error.what()});
+            return;
+        }
+        outcome_.issues.push_back(std::move(walked));
+    }
+
+    // A disk image's files: an issue where they hold INDEX.DOC.
+    void add_image(const std::string& place, const IssueSource& image) {
+        if (holds_index(image)) add_issue(place, image);
+    }
+
+    // An archive below the shelf: one issue by the rule of a single archive, the one image it
+    // holds, or walked like a folder.
+    void look_at_archive(std::vector<File> members, const std::string& place, int depth) {
+        members = visible_members(std::move(members));
+        const MembersIssue found = find_issue_in_members(members);
+        switch (found.kind) {
+            case MembersIssue::Kind::kRoot:
+            case MembersIssue::Kind::kFolder:
+                add_issue(place, *issue_of_folder(members, found.folder));
+                return;
+            case MembersIssue::Kind::kOneImage:
+                look_at_member_image(members.front(), place);
+                return;
+            default:
+                walk_archive(std::move(members), place, depth);
+        }
+    }
+
+    // The members of an archive `depth` archives deep, walked like a folder.
+    void walk_archive(std::vector<File> members, const std::string& place, int depth) {
+        const std::vector<std::string> issue_folders = folders_that_are_issues(members);
+        for (const std::string& folder : issue_folders) {
+            add_issue(joined(place, folder), *issue_of_folder(members, folder));
+        }
+        for (File& member : members) {
+            ++outcome_.files;
+            outcome_.bytes += member.bytes.size();
+            if (inside_any(member.name, issue_folders)) continue;
+            if (folder_depth(member.name) > bounds_.max_folder_depth) continue;
+            const std::string member_place = joined(place, member.name);
+            if (looks_like_archive(member.bytes)) {
+                if (depth >= bounds_.max_archive_depth) continue;
+                try {
+                    look_at_archive(members_of_bytes(member.bytes), member_place, depth + 1);
+                } catch (const SourceError& error) {
+                    outcome_.problems.push_back({member_place, error.what()});
+                }
+            } else if (looks_like_disk_image(member.bytes)) {
+                look_at_member_image(member, member_place);
+            }
+        }
+    }
+
+private:
+    void look_at_member_image(File& member, const std::string& place) {
+        std::unique_ptr<IssueSource> image;
+        try {
+            image = open_disk_image(std::move(member.bytes));
+        } catch (const SourceError& error) {
+            outcome_.problems.push_back({place, error.what()});
+            return;
+        }
+        add_image(place, *image);
+    }
+
+    static std::string_view folder_of(std::string_view path) {
+        const std::size_t slash = path.rfind('/');
+        return slash == std::string_view::npos ? std::string_view{} : path.substr(0, slash);
+    }
+    static std::string_view leaf_of(std::string_view path) {
+        const std::size_t slash = path.rfind('/');
+        return slash == std::string_view::npos ? path : path.substr(slash + 1);
+    }
+    static int folder_depth(std::string_view path) {
+        return static_cast<int>(std::count(path.begin(), path.end(), '/'));
+    }
+    static bool inside(std::string_view path, std::string_view folder) {
+        return path.size() > folder.size() && path.starts_with(folder) &&
+               path[folder.size()] == '/';
+    }
+    static bool inside_any(std::string_view path, const std::vector<std::string>& folders) {
+        return std::any_of(folders.begin(), folders.end(),
+                           [&](const std::string& folder) { return inside(path, folder); });
+    }
+
+    // The folders that hold an INDEX.DOC and lie in no other such folder, in byte order.
+    std::vector<std::string> folders_that_are_issues(const std::vector<File>& members) const {
+        std::set<std::string> holding;
+        for (const File& member : members) {
+            const std::string_view folder = folder_of(member.name);
+            if (folder.empty() || folder_depth(member.name) > bounds_.max_folder_depth) continue;
+            if (normalise_file_name(leaf_of(member.name)) == "INDEX.DOC") {
+                holding.emplace(folder);
+            }
+        }
+        std::vector<std::string> outermost;
+        for (const std::string& folder : holding) {
+            if (!inside_any(folder, outermost)) outermost.push_back(folder);
+        }
+        return outermost;
+    }
+
+    const ShelfBounds& bounds_;
+    const WalkSearch* search_;
+    TaskOutcome& outcome_;
+};
+
+void run_task(const std::string& path, int root, const Task& task, const ShelfBounds& bounds,
+              const WalkSearch* search, TaskOutcome& outcome) {
+    TaskWork work(bounds, search, outcome);
+    if (task.folder_issue) {
+        try {
+            const DirectorySource folder(joined(path, task.place));
+            work.add_issue(task.place, folder);
+        } catch (const SourceError& error) {
+            outcome.problems.push_back({task.place, error.what()});
+        }
+        return;
+    }
+    const UniqueFd file =
+        open_beneath(root, task.place, O_RDONLY | O_NONBLOCK | O_NOCTTY, task.through_link);
+    if (!file) {
+        outcome.problems.push_back({task.place, errno_words(errno)});
+        return;
+    }
+    try {
+        IssueFile content = read_issue_file(file.get());
+        if (content.kind == IssueFile::Kind::kArchive) {
+            work.look_at_archive(std::move(content.members), task.place, 1);
+        } else if (content.kind == IssueFile::Kind::kDiskImage) {
+            work.add_image(task.place, *content.image);
+        }
+    } catch (const SourceError& error) {
+        outcome.problems.push_back({task.place, error.what()});
+    }
+}
+
+// The outcomes of the tasks, in the walk's order, within the bounds; then sorted.
+WalkOutcome gathered(std::vector<TaskOutcome>& outcomes, const ShelfBounds& bounds,
+                     std::uint64_t files, std::uint64_t bytes, bool cut_short) {
+    WalkOutcome walk;
+    walk.cut_short = cut_short;
+    for (TaskOutcome& outcome : outcomes) {
+        files += outcome.files;
+        bytes += outcome.bytes;
+        if (files > bounds.max_files || bytes > bounds.max_bytes) {
+            walk.cut_short = true;
+            break;
+        }
+        std::move(outcome.issues.begin(), outcome.issues.end(), std::back_inserter(walk.issues));
+        std::move(outcome.problems.begin(), outcome.problems.end(),
+                  std::back_inserter(walk.problems));
+    }
+    std::sort(
+        walk.issues.begin(), walk.issues.end(),
+        [](const WalkedIssue& a, const WalkedIssue& b) { return natural_less(a.place, b.place); });
+    std::sort(walk.problems.begin(), walk.problems.end(),
+              [](const ShelfProblem& a, const ShelfProblem& b) {
+                  return natural_less(a.place, b.place);
+              });
+    return walk;
+}
+
+}  // namespace
+
+std::vector<File> visible_members(std::vector<File> members) {
+    std::erase_if(members, [](const File& member) {
+        std::size_t start = 0;
+        while (start < member.name.size()) {
+            if (member.name[start] == '.') return true;
+            const std::size_t slash = member.name.find('/', start);
+            if (slash == std::string::npos) break;
+            start = slash + 1;
+        }
+        return false;
+    });
+    return members;
+}
+
+std::vector<File> members_of_bytes(const std::vector<std::uint8_t>& bytes) {
+    const UniqueFd file(::memfd_create("archive", MFD_CLOEXEC));
+    if (!file) throw SourceError(errno_words(errno));
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t got = ::write(file.get(), bytes.data() + written, bytes.size() - written);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) throw SourceError(errno_words(errno));
+        written += static_cast<std::size_t>(got);
+    }
+    if (::lseek(file.get(), 0, SEEK_SET) != 0) throw SourceError(errno_words(errno));
+    return read_archive_members(file.get());
+}
+
+bool holds_index(const IssueSource& issue) {
+    try {
+        return resolve_file_name(issue, "INDEX.DOC", 0).entry.has_value();
+    } catch (const FatalError&) {
+        return false;
+    }
+}
+
+void run_in_parallel(std::size_t count, unsigned workers,
+                     const std::function<void(std::size_t)>& each) {
+    if (workers == 0)
+        workers = std::max(1u, std::min(std::thread::hardware_concurrency(), kMostWorkers));
+    workers = static_cast<unsigned>(std::min<std::size_t>(workers, count));
+    if (workers <= 1) {
+        for (std::size_t k = 0; k < count; ++k) each(k);
+        return;
+    }
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t k = next++; k < count; k = next++) each(k);
+    };
+    std::vector<std::jthread> threads;
+    for (unsigned w = 1; w < workers; ++w) threads.emplace_back(work);
+    work();
+}
+
+WalkOutcome walk_folder(const std::string& path, const ShelfBounds& bounds,
+                        const WalkSearch* search) {
+    const UniqueFd root(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!root) throw SourceError(errno_words(errno));
+    FolderWalk folders(root.get(), bounds);
+    folders.walk(root.get(), "", 0);
+    std::vector<TaskOutcome> outcomes(folders.tasks.size());
+    run_in_parallel(outcomes.size(), 0, [&](std::size_t k) {
+        run_task(path, root.get(), folders.tasks[k], bounds, search, outcomes[k]);
+    });
+    return gathered(outcomes, bounds, folders.files(), folders.bytes(), folders.cut_short());
+}
+
+WalkOutcome walk_members(const std::vector<File>& members, const ShelfBounds& bounds,
+                         const WalkSearch* search) {
+    std::vector<TaskOutcome> outcomes(1);
+    TaskWork(bounds, search, outcomes.front()).walk_archive(visible_members(members), "", 1);
+    return gathered(outcomes, bounds, 0, 0, false);
+}
+
+}  // namespace vortlen

@@ -1,0 +1,44 @@
+#include "source/fd_source.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace vortlen {
+
+FdSource::~FdSource() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+ssize_t FdSource::read(std::uint8_t* into, std::size_t count) {
+    std::size_t filled = 0;
+    while (filled < count) {
+        if (chunk_position_ == chunk_length_) {
+            const ssize_t got = read_chunk();
+            if (got < 0) return got;
+            if (got == 0) break;
+        }
+        const std::size_t given = std::min(count - filled, chunk_length_ - chunk_position_);
+        std::memcpy(into + filled, chunk_.data() + chunk_position_, given);
+        chunk_position_ += given;
+        filled += given;
+    }
+    return static_cast<ssize_t>(filled);
+}
+
+ssize_t FdSource::read_chunk() {
+    if (file_ended_) return 0;
+    for (;;) {
+        const ssize_t got = ::read(fd_, chunk_.data(), chunk_.size());
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return -errno;
+        if (got == 0) file_ended_ = true;
+        chunk_position_ = 0;
+        chunk_length_ = static_cast<std::size_t>(got);
+        return got;
+    }
+}
+
+}  // namespace vortlen

@@ -1,0 +1,44 @@
+// cell_text: the characters the terminal draws for a screen, for the terminal tests: each cell of
+// a 640 x 200 PBM (vortlen-shot --pbm) recognised with the block style given, as 25 lines of
+// UTF-8, trailing blanks cut (inverse cells as their characters).
+//
+//   cell_text sextant|halfblock|ascii <PBM
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <string_view>
+
+#include "console/bitmap.h"
+#include "console/utf8.h"
+#include "host/cells/cells.h"
+
+int main(int argc, char** argv) {
+    using vortlen::BlockStyle;
+    const std::string_view name = argc == 2 ? argv[1] : "";
+    const BlockStyle style = name == "ascii"       ? BlockStyle::ascii
+                             : name == "halfblock" ? BlockStyle::halfblock
+                                                   : BlockStyle::sextant;
+    const std::string header = "P4\n640 200\n";
+    const std::string data{std::istreambuf_iterator<char>(std::cin), {}};
+    vortlen::Bitmap bitmap;
+    if (data.compare(0, header.size(), header) != 0 ||
+        data.size() != header.size() + bitmap.bytes.size()) {
+        std::cerr << "cell_text: standard input is not a 640 x 200 PBM\n";
+        return 2;
+    }
+    for (std::size_t i = 0; i < bitmap.bytes.size(); ++i) {
+        bitmap.bytes[i] = static_cast<unsigned char>(data[header.size() + i]);
+    }
+    for (int row = 1; row <= vortlen::Bitmap::kRows; ++row) {
+        std::string line;
+        std::size_t end = 0;
+        for (int column = 1; column <= vortlen::Bitmap::kColumns; ++column) {
+            const char32_t ch = vortlen::recognise_cell(bitmap.cell(row, column), style).ch;
+            vortlen::append_utf8(line, ch);
+            if (ch != U' ') end = line.size();
+        }
+        line.resize(end);
+        std::cout << line << '\n';
+    }
+    return 0;
+}

@@ -1,0 +1,195 @@
+// What the shelf screens' tests share: a shelf of issues held in memory, its search over them by
+// the matching rules, the shelf run on the headless host, and the screen read back with its
+// reverse video shown.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/console.h"
+#include "console/utf8.h"
+#include "host/cells/cells.h"
+#include "host/headless/headless_host.h"
+#include "index/index_line.h"
+#include "reader/bookshelf.h"
+#include "reader/shelf_screen.h"
+#include "search/text_search.h"
+#include "support/named_files.h"
+#include "support/test_support.h"
+
+namespace vortlen {
+
+// The bytes of a text file from its lines, each ended by CR LF.
+inline std::string crlf_lines(const std::vector<std::string>& lines) {
+    std::string bytes;
+    for (const std::string& line : lines) bytes += line + "\r\n";
+    return bytes;
+}
+
+// A finished search: its results all known at once.
+class ListedSearch final : public BookshelfSearch {
+public:
+    explicit ListedSearch(std::vector<ResultLine> results) : results_(std::move(results)) {}
+    const ResultLine* wait_for(std::size_t index) override {
+        return index < results_.size() ? &results_[index] : nullptr;
+    }
+    void wait_until_finished() override {}
+    bool finished() const override { return true; }
+    std::size_t known() const override { return results_.size(); }
+
+private:
+    std::vector<ResultLine> results_;
+};
+
+// Issues in memory, in the order added. The search reads INDEX.DOC and the articles its entries
+// name (lines ended by CR LF, as the fixtures write them), every file once.
+class MemoryShelf final : public Bookshelf {
+public:
+    // Adds an issue; its files are then added through the returned reference.
+    NamedFiles& add(std::string place, std::string title) {
+        issues_.push_back(
+            Issue{std::move(place), std::move(title), std::make_shared<NamedFiles>()});
+        return *issues_.back().files;
+    }
+    // Issue `index` can no longer be opened.
+    void lose(std::size_t index) { issues_[index].lost = true; }
+    void set_cut_short() { cut_short_ = true; }
+
+    std::size_t issue_count() const override { return issues_.size(); }
+    std::string_view place(std::size_t index) const override { return issues_[index].place; }
+    std::string_view title(std::size_t index) const override { return issues_[index].title; }
+    bool cut_short() const override { return cut_short_; }
+    std::shared_ptr<const IssueSource> open_issue(std::size_t index) const override {
+        if (issues_[index].lost) throw std::runtime_error("no such file or directory");
+        return issues_[index].files;
+    }
+    std::unique_ptr<BookshelfSearch> search(const std::string& typed) const override {
+        const TextQuery query(typed);
+        std::vector<ResultLine> results;
+        for (std::size_t k = 0; k < issues_.size(); ++k) search_issue(k, query, results);
+        return std::make_unique<ListedSearch>(std::move(results));
+    }
+
+private:
+    struct Issue {
+        std::string place;
+        std::string title;
+        std::shared_ptr<NamedFiles> files;
+        bool lost = false;
+    };
+
+    static std::vector<std::string> lines_of(const std::string& bytes) {
+        std::vector<std::string> lines;
+        std::size_t start = 0;
+        for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos;
+             start = end + 2) {
+            lines.push_back(bytes.substr(start, end - start));
+        }
+        return lines;
+    }
+
+    std::optional<std::string> read(const NamedFiles& files, const std::string& name) const {
+        const std::unique_ptr<ByteSource> file = files.open(name, 0);
+        if (!file) return std::nullopt;
+        std::string bytes;
+        std::uint8_t buffer[512];
+        for (ssize_t n; (n = file->read(buffer, sizeof buffer)) > 0;) {
+            bytes.append(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(n));
+        }
+        return bytes;
+    }
+
+    void search_file(std::size_t issue, const std::string& name, bool in_index,
+                     const std::string& bytes, const TextQuery& query,
+                     std::vector<ResultLine>& results) const {
+        FileText text;
+        for (const std::string& line : lines_of(bytes)) text.add_line(line);
+        const std::vector<TextHit> hits = text.find(query);
+        int last_line = -1;
+        for (const TextHit& hit : hits) {
+            if (hit.first.line == last_line) continue;
+            last_line = hit.first.line;
+            const std::string line(text.line(static_cast<std::size_t>(last_line)));
+            results.push_back(
+                ResultLine{issue, name, in_index, last_line, line, hit.first.column,
+                           hit_columns_on_line(hits, last_line, static_cast<int>(line.size()))});
+        }
+    }
+
+    void search_issue(std::size_t k, const TextQuery& query,
+                      std::vector<ResultLine>& results) const {
+        const NamedFiles& files = *issues_[k].files;
+        const std::optional<std::string> index = read(files, "INDEX.DOC");
+        if (!index) return;
+        search_file(k, "INDEX/DOC", true, *index, query, results);
+        std::vector<std::string> searched;
+        for (const std::string& line : lines_of(*index)) {
+            if (!is_entry_line(line)) continue;
+            std::string name = entry_name(line);
+            name.erase(name.find_last_not_of(' ') + 1);
+            const std::string file = dos_name(name);
+            if (file.find(".HR") != std::string::npos) continue;
+            if (std::find(searched.begin(), searched.end(), file) != searched.end()) continue;
+            searched.push_back(file);
+            if (const std::optional<std::string> bytes = read(files, file)) {
+                search_file(k, name, false, *bytes, query, results);
+            }
+        }
+    }
+
+    std::vector<Issue> issues_;
+    bool cut_short_ = false;
+};
+
+// One run of the shelf on the headless host, until it waits with no key left or ends.
+struct ShelfRun {
+    std::vector<Bitmap> frames;
+    std::optional<int> status;  // empty while waiting
+    std::string report;         // what went to standard error
+
+    const Bitmap& last_frame() const { return frames.back(); }
+};
+
+inline ShelfRun run_shelf_typing(const Bookshelf& shelf, std::string_view keys) {
+    HeadlessHost host;
+    host.type(keys);
+    ShelfRun run;
+    std::FILE* report = std::tmpfile();
+    try {
+        run.status = run_program(
+            host, [&](Console& console) { run_shelf(console, shelf); }, report);
+    } catch (const KeysExhausted&) {
+    }
+    run.frames = host.frames();
+    run.report = file_text(report);
+    std::fclose(report);
+    return run;
+}
+
+// Screen row `row` (from 1) as text, each run of cells in reverse video between "[" and "]",
+// trailing blanks removed.
+inline std::string marked_row(const Bitmap& screen, int row) {
+    std::string text;
+    bool inverse = false;
+    for (int column = 1; column <= Bitmap::kColumns; ++column) {
+        const CellBits bits = screen.cell(row, column);
+        // A blank in reverse video is a full cell, which reads as a block glyph.
+        const CellChar cell = bits == ~CellBits{0} ? CellChar{U' ', true} : recognise_cell(bits);
+        if (cell.inverse != inverse) text += cell.inverse ? '[' : ']';
+        inverse = cell.inverse;
+        append_utf8(text, cell.ch);
+    }
+    if (inverse) text += ']';
+    return text.erase(text.find_last_not_of(' ') + 1);
+}
+
+}  // namespace vortlen

@@ -1,0 +1,64 @@
+// The order of places: each pair of the table comes in the order given, and never the other way.
+#include "shelf/natural_order.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace vortlen {
+namespace {
+
+struct Ordered {
+    const char* first;
+    const char* second;
+    const char* why;
+};
+
+TEST(NaturalOrder, EachPairComesInItsOrder) {
+    const Ordered cases[] = {
+        {"issue2", "issue10", "digit runs by value"},
+        {"issue9.dsk", "issue10.dsk", "by value, whatever follows"},
+        {"issue7", "issue07", "equal value: the shorter run first"},
+        {"issue7a", "issue07", "equal value: the shorter run first, whatever follows"},
+        {"issue07", "issue8", "the value before the run's length"},
+        {"a1", "ab", "a digit run before a run of other bytes"},
+        {"1984", "abc", "a digit run before other bytes at the start"},
+        {"Apple", "banana", "A-Z taken as a-z"},
+        {"apple", "Banana", "a-z before B"},
+        {"issue", "issue2", "a prefix first"},
+        {"club.zip", "club.zip/B.DMK", "a place before the places within it"},
+        {"ab", "abc", "a shorter run of other bytes first"},
+        {"A", "a", "still equal: the plain bytes"},
+        {"x/Issue", "x/issue", "still equal with a folder: the plain bytes"},
+        {"2", "10", "values of many digits"},
+        {"99999999999999999999", "100000000000000000000", "values past 64 bits"},
+        {"a_b", "a~b", "other bytes by their values"},
+    };
+    for (const Ordered& c : cases) {
+        EXPECT_TRUE(natural_less(c.first, c.second))
+            << c.why << ": " << c.first << " < " << c.second;
+        EXPECT_FALSE(natural_less(c.second, c.first)) << c.why << ": " << c.second;
+    }
+}
+
+TEST(NaturalOrder, NoPlaceComesBeforeItself) {
+    for (const char* place : {"", "a", "issue10", "1984/issue2.dsk"}) {
+        EXPECT_FALSE(natural_less(place, place)) << place;
+    }
+}
+
+TEST(NaturalOrder, SortsAShelf) {
+    std::vector<std::string> places = {"issue10.dsk",  "Issue 3.zip", "issue2",         "1985/x",
+                                       "1984/issue10", "1984/issue9", "club.zip/B.DMK", "club.zip"};
+    std::sort(places.begin(), places.end(), natural_less);
+    // "issue" is a shorter run of other bytes than "Issue " (with its blank).
+    const std::vector<std::string> expected = {"1984/issue9", "1984/issue10",   "1985/x",
+                                               "club.zip",    "club.zip/B.DMK", "issue2",
+                                               "issue10.dsk", "Issue 3.zip"};
+    EXPECT_EQ(places, expected);
+}
+
+}  // namespace
+}  // namespace vortlen

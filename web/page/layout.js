@@ -1,0 +1,29 @@
+// The layout of the screen: the crisp scale of the window's rule (chosen by the program for the
+// area's device pixels), centred on black. An area narrower or lower than the bitmap itself (a
+// phone held upright, a small window) shows the screen whole in the 4 : 3 shape, as large as
+// fits in whole device pixels, each device pixel the nearest bitmap pixel (the canvas's
+// image-rendering is pixelated), so it stays sharp black and white.
+import { loadedProgram } from './program.js';
+import { canvas, screenSize } from './screen_canvas.js';
+
+export function fitScreen() {
+  const program = loadedProgram();
+  if (!program) return;
+  const area = document.getElementById('screen-area');
+  const ratio = window.devicePixelRatio || 1;
+  const width = Math.floor(area.clientWidth * ratio);
+  const height = Math.floor(area.clientHeight * ratio);
+  const scale = program._vortlen_scale(width, height);
+  let drawnWidth = screenSize.width * (scale >> 8);
+  let drawnHeight = screenSize.height * (scale & 0xff);
+  if (drawnWidth > width || drawnHeight > height) {
+    drawnWidth = Math.min(width, Math.floor((height * 4) / 3));
+    drawnHeight = Math.floor((drawnWidth * 3) / 4);
+  }
+  canvas.style.width = `${drawnWidth / ratio}px`;
+  canvas.style.height = `${drawnHeight / ratio}px`;
+  canvas.style.left = `${Math.floor((width - drawnWidth) / 2) / ratio}px`;
+  canvas.style.top = `${Math.floor((height - drawnHeight) / 2) / ratio}px`;
+}
+
+window.addEventListener('resize', fitScreen);

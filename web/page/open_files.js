@@ -1,0 +1,190 @@
+// The opening of an issue: a folder, a ZIP or a disk image, by the start page's pickers, by drag
+// and drop, by ?issue=URL, or given by the test interface. Nothing is sent anywhere: the files
+// are read here and handed to the program in memory.
+import {
+  archiveMembers, isRunning, limits, loadProgram, startProgram,
+} from './program.js';
+import { showEnding, showReader, showStart, showStartMessage } from './views.js';
+import { looksLikeZip, readZipMembers } from './zip_reader.js';
+
+const $ = (id) => document.getElementById(id);
+
+// The name of the one file being opened (a ZIP or a disk image), for the messages about it.
+let openedName = '';
+
+function run(issue) {
+  showReader();
+  return startProgram(issue, (ending) => showEnding(ending, openedName));
+}
+
+const inMiB = (bytes) => `${bytes / (1024 * 1024)} MiB`;
+
+// The files of a folder, within the bounds of an archive's members.
+function checkMemberSizes(files) {
+  const { memberBytes, archiveBytes } = limits();
+  let total = 0;
+  for (const { name, size } of files) {
+    if (size > memberBytes) throw new Error(`vortlen: ${name} is larger than ${inMiB(memberBytes)}`);
+    total += size;
+  }
+  if (total > archiveBytes) {
+    throw new Error(`vortlen: the files together are larger than ${inMiB(archiveBytes)}`);
+  }
+}
+
+// One file: a ZIP archive or a disk image, by its content. `name` is the file's, for messages.
+async function openSingle(bytes, name) {
+  openedName = name;
+  const named = (message) => (name ? `vortlen: ${name}: ${message}` : `vortlen: ${message}`);
+  if (looksLikeZip(bytes)) {
+    archiveMembers.clear();
+    try {
+      await readZipMembers(bytes, archiveMembers);
+    } catch (error) {
+      archiveMembers.clear();
+      throw new Error(named(error.message));
+    }
+    return run({ archive: true });
+  }
+  const { imageBytes } = limits();
+  if (bytes.length > imageBytes) {
+    throw new Error(named(`not a ZIP archive, and too large for a disk image (over ${inMiB(imageBytes)})`));
+  }
+  return run({ image: bytes });
+}
+
+// The test interface's opening: a Uint8Array is one file (a ZIP or a disk image), an object
+// the files of a folder by their paths.
+export async function open(files) {
+  if (isRunning()) throw new Error('an issue is open already');
+  await loadProgram();
+  if (files instanceof Uint8Array) return openSingle(files, '');
+  openedName = '';
+  const members = Object.entries(files).map(([name, bytes]) => ({ name, bytes }));
+  checkMemberSizes(members.map((m) => ({ name: m.name, size: m.bytes.length })));
+  return run({ members });
+}
+
+// Opening from the start page: errors are shown there.
+async function openFromPage(opening) {
+  try {
+    showStartMessage('Opening…');
+    await opening();
+  } catch (error) {
+    showStart(String(error.message || error).startsWith('vortlen: ')
+      ? error.message : `vortlen: ${error.message || error}`);
+  }
+}
+
+async function bytesOf(file) { return new Uint8Array(await file.arrayBuffer()); }
+
+async function openSingleFile(file) {
+  await loadProgram();
+  return openSingle(await bytesOf(file), file.name);
+}
+
+async function openFileList(list) {
+  openedName = '';
+  await loadProgram();
+  checkMemberSizes(list.map(({ name, file }) => ({ name, size: file.size })));
+  const members = [];
+  for (const { name, file } of list) members.push({ name, bytes: await bytesOf(file) });
+  return run({ members });
+}
+
+$('pick-folder').addEventListener('change', (event) => {
+  const list = [...event.target.files].map((file) => ({
+    name: file.webkitRelativePath || file.name, file }));
+  event.target.value = '';
+  openFromPage(() => openFileList(list));
+});
+
+$('pick-file').addEventListener('change', (event) => {
+  const file = event.target.files[0];
+  event.target.value = '';
+  if (file) openFromPage(async () => openSingleFile(file));
+});
+
+function entryFile(entry) { return new Promise((resolve, reject) => entry.file(resolve, reject)); }
+
+async function walkFolder(folder, prefix, out) {
+  const reader = folder.createReader();
+  for (;;) {
+    const batch = await new Promise((resolve, reject) => reader.readEntries(resolve, reject));
+    if (batch.length === 0) return;
+    for (const entry of batch) {
+      if (entry.isDirectory) {
+        await walkFolder(entry, `${prefix}${entry.name}/`, out);
+      } else {
+        out.push({ name: `${prefix}${entry.name}`, file: await entryFile(entry) });
+      }
+    }
+  }
+}
+
+const drop = $('drop');
+drop.addEventListener('dragover', (event) => {
+  event.preventDefault();
+  drop.classList.add('over');
+});
+drop.addEventListener('dragleave', () => drop.classList.remove('over'));
+drop.addEventListener('drop', (event) => {
+  event.preventDefault();
+  drop.classList.remove('over');
+  const entries = [...event.dataTransfer.items].map((item) => item.webkitGetAsEntry())
+      .filter((entry) => entry !== null);
+  openFromPage(async () => {
+    if (entries.length === 1 && entries[0].isFile) {
+      return openSingleFile(await entryFile(entries[0]));
+    }
+    const list = [];
+    for (const entry of entries) {
+      if (entry.isDirectory) {
+        await walkFolder(entry, `${entry.name}/`, list);
+      } else {
+        list.push({ name: entry.name, file: await entryFile(entry) });
+      }
+    }
+    return openFileList(list);
+  });
+});
+
+// --- An issue served beside the page: ?issue=URL, and the sample issue --------------------
+
+// The address of an issue served beside the page (a path, or an absolute address on the page's
+// own origin); anything else is refused before any request, so that no other server learns the
+// reader's address and nothing is loaded from elsewhere.
+function servedIssueUrl(given) {
+  let url = null;
+  try {
+    url = new URL(given, location.href);
+  } catch {
+    throw new Error(`vortlen: ?issue=${given} is not an address`);
+  }
+  const http = url.protocol === 'http:' || url.protocol === 'https:';
+  if (!http || url.origin !== location.origin) {
+    const where = http ? url.origin : url.protocol;
+    throw new Error(`vortlen: ?issue= names ${where}, not this page's own site ` +
+        `(${location.origin}): only an issue served beside the page is opened`);
+  }
+  return url;
+}
+
+async function openServed(given) {
+  const url = servedIssueUrl(given);
+  const [response] = await Promise.all([fetch(url), loadProgram()]);
+  if (!response.ok) {
+    throw new Error(`cannot fetch ${given}: ${response.status} ${response.statusText}`);
+  }
+  return openSingle(new Uint8Array(await response.arrayBuffer()), given);
+}
+
+const issueUrl = new URLSearchParams(location.search).get('issue');
+if (issueUrl) openFromPage(() => openServed(issueUrl));
+
+// The sample issue, copied beside the page by the build.
+const kSampleIssue = 'issue12.zip';
+$('sample').addEventListener('click', (event) => {
+  event.currentTarget.blur();
+  openFromPage(() => openServed(kSampleIssue));
+});

@@ -1,0 +1,60 @@
+// The page's two views: the start page (with its message) and the reader (the screen with its
+// controls below: "Copy text", "Open another issue" and the line of a fatal report).
+import { fitScreen } from './layout.js';
+import { closeReader, shownText } from './program.js';
+
+const $ = (id) => document.getElementById(id);
+
+export function showStart(message) {
+  $('reader').hidden = true;
+  $('start').hidden = false;
+  $('start-message').textContent = message || '';
+}
+
+export function showStartMessage(message) { $('start-message').textContent = message; }
+
+export function showReader() {
+  $('start').hidden = true;
+  $('reader').hidden = false;
+  $('report').textContent = '';
+  fitScreen();
+}
+
+// What the page shows once the reader has ended (as program.js reports it). `openedName` is the
+// one file that was opened (a ZIP or a disk image), for the messages about it, or ''.
+export function showEnding({ exitStatus, closed, reportLines }, openedName) {
+  if (closed || exitStatus === 0) {
+    showStart('');
+  } else if (exitStatus === 1 && !reportLines.some((l) => l.startsWith('vortlen: '))) {
+    // A fatal error: the screen with its report stays, and the report's line below it.
+    $('report').textContent = reportLines.join('\n');
+  } else {
+    const named = (line) => (openedName && line.startsWith('vortlen: ')
+      ? `vortlen: ${openedName}: ${line.slice(9)}` : line);
+    showStart(reportLines.map(named).join('\n'));
+  }
+}
+
+async function copyText(text) {
+  try {
+    await navigator.clipboard.writeText(text);
+  } catch {
+    // Outside a secure context the clipboard interface is missing: copy through a selection.
+    const area = document.createElement('textarea');
+    area.value = text;
+    document.body.append(area);
+    area.select();
+    document.execCommand('copy');
+    area.remove();
+  }
+}
+
+$('copy').addEventListener('click', (event) => {
+  copyText(shownText());
+  event.currentTarget.blur();
+});
+
+$('back').addEventListener('click', (event) => {
+  event.currentTarget.blur();
+  if (!closeReader()) showStart('');
+});
