@@ -52,8 +52,7 @@ std::vector<MemoryIssueSource::File> members_of_bytes(const std::vector<std::uin
 // True when `issue` holds an INDEX.DOC, found as the file services find names.
 bool holds_index(const IssueSource& issue);
 
-// Runs `each(k)` for k from 0 to count - 1 on up to `workers` threads (0: the processors').
-void run_in_parallel(std::size_t count, unsigned workers,
-                     const std::function<void(std::size_t)>& each);
+// The threads a walk or a search runs on: one per processor, at most 16.
+unsigned worker_count();
 
 }  // namespace vortlen
