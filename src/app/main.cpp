@@ -14,6 +14,7 @@
 #include "app/command_line.h"
 #include "app/issue_commands.h"
 #include "app/shelf_commands.h"
+#include "app/time_zone.h"
 #include "app/version.h"
 #include "app/window_loader.h"
 #include "console/console.h"
@@ -154,6 +155,7 @@ int run_command(const vortlen::CommandLine& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    vortlen::name_the_time_zone();
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     vortlen::CommandLine line;
     try {
