@@ -14,7 +14,6 @@
 #include "app/command_line.h"
 #include "app/issue_commands.h"
 #include "app/shelf_commands.h"
-#include "app/time_zone.h"
 #include "app/version.h"
 #include "app/window_loader.h"
 #include "console/console.h"
@@ -22,6 +21,7 @@
 #include "reader/reader.h"
 #include "reader/shelf_screen.h"
 #include "shelf/shelf.h"
+#include "source/archive/archive_members.h"
 #include "source/errno_words.h"
 #include "source/source_error.h"
 
@@ -155,7 +155,7 @@ int run_command(const vortlen::CommandLine& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    vortlen::name_the_time_zone();
+    vortlen::read_the_local_time_zone_once();
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     vortlen::CommandLine line;
     try {
