@@ -27,14 +27,14 @@ vortlen_library(vortlen_source src/source EXCEPT source_error.h source_limits.h
 # The rules an archive's members keep to (names, bounds): pure, so the page applies the very same
 # rules to the members its own ZIP reader hands over.
 set(VORTLEN_MEMBER_RULES member_rules.cpp member_rules.h)
-list(TRANSFORM VORTLEN_MEMBER_RULES PREPEND src/source/archive/ OUTPUT_VARIABLE rules_files)
-vortlen_library(vortlen_member_rules FILES ${rules_files} USES vortlen_source)
+vortlen_library(vortlen_member_rules IN src/source/archive FILES ${VORTLEN_MEMBER_RULES}
+                USES vortlen_source)
 # A ZIP member's data inflated and checked against what the archive says of it, under the member
 # rules, and a ZIP archive held in memory read whole: pure C++, for the page's own ZIP reading.
 set(VORTLEN_ZIP_DATA inflate.cpp inflate.h zip_member_data.cpp zip_member_data.h zip_bytes.cpp
     zip_bytes.h)
-list(TRANSFORM VORTLEN_ZIP_DATA PREPEND src/source/archive/ OUTPUT_VARIABLE zip_data_files)
-vortlen_library(vortlen_zip_data FILES ${zip_data_files} USES vortlen_member_rules)
+vortlen_library(vortlen_zip_data IN src/source/archive FILES ${VORTLEN_ZIP_DATA}
+                USES vortlen_member_rules)
 # The shelf of what is held in memory (pure): the natural order, titles, one issue read and
 # searched, copies, the walk of an archive's members and the paths within them, the search of
 # every issue. The program walks the host's folders on top of it (vortlen_shelf); the page walks
@@ -43,8 +43,7 @@ set(VORTLEN_SHELF_MEMORY
     natural_order.cpp natural_order.h issue_title.cpp issue_title.h issue_scan.cpp issue_scan.h
     shelf.cpp shelf.h shelf_walk.h members_walk.cpp members_open.cpp members_open.h
     shelf_search.cpp shelf_search.h)
-list(TRANSFORM VORTLEN_SHELF_MEMORY PREPEND src/shelf/ OUTPUT_VARIABLE shelf_memory_files)
-vortlen_library(vortlen_shelf_memory FILES ${shelf_memory_files}
+vortlen_library(vortlen_shelf_memory IN src/shelf FILES ${VORTLEN_SHELF_MEMORY}
                 USES vortlen_source vortlen_search vortlen_index)
 # The shelf library's shelf as the reader's shelf screens see it.
 vortlen_library(vortlen_bookshelf src/app/bookshelf USES vortlen_reader vortlen_shelf_memory)
@@ -87,14 +86,16 @@ vortlen_library(vortlen_shotlib src/app/shot
                      vortlen_cells
                      PkgConfig::LIBPNG)
 # What the programs themselves share (src/app), less the programs.
-vortlen_library(vortlen_app src/app USES vortlen_console vortlen_source vortlen_shelf vortlen_reader
-                vortlen_headless vortlen_cells ${CMAKE_DL_LIBS}
+vortlen_library(vortlen_app src/app
+                USES vortlen_console vortlen_source vortlen_shelf vortlen_reader vortlen_headless
+                     vortlen_cells ${CMAKE_DL_LIBS}
                 EXCEPT main.cpp shot_main.cpp window_module.cpp web_main.cpp)
 
 # What the terminal sends, decoded into keys: pure, so the fuzzer links it without curses.
-set(VORTLEN_TERMINAL_INPUT key_decoder.cpp key_decoder.h terminal_tokenizer.cpp terminal_tokenizer.h)
-list(TRANSFORM VORTLEN_TERMINAL_INPUT PREPEND src/host/terminal/ OUTPUT_VARIABLE input_files)
-vortlen_library(vortlen_terminal_input FILES ${input_files} USES vortlen_console)
+set(VORTLEN_TERMINAL_INPUT key_decoder.cpp key_decoder.h terminal_tokenizer.cpp
+    terminal_tokenizer.h)
+vortlen_library(vortlen_terminal_input IN src/host/terminal FILES ${VORTLEN_TERMINAL_INPUT}
+                USES vortlen_console)
 
 if(VORTLEN_HOSTS)
   pkg_check_modules(NCURSESW REQUIRED IMPORTED_TARGET ncursesw)

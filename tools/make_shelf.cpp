@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "source/disk/image_format.h"
 #include "source/disk/write/dos_writer.h"
 #include "source/disk/write/image_writers.h"
 #include "zip_writer.h"

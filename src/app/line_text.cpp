@@ -37,26 +37,43 @@ public:
             console.screen().set_cursor(1, 1);
             renderer.show_line(std::string(1, static_cast<char>(code)));
             const CellChar shown = recognise_cell(console.screen().bitmap().cell(1, 1));
-            append_utf8(utf8_[static_cast<std::size_t>(code)], shown.ch);
+            std::string& text = utf8_[static_cast<std::size_t>(code)];
+            append_utf8(text, shown.ch);
+            as_is_[static_cast<std::size_t>(code)] =
+                text == std::string(1, static_cast<char>(code));
         }
     }
 
-    const std::string& of(std::uint8_t code) const { return utf8_[code]; }
+    std::string_view of(std::uint8_t code) const { return utf8_[code]; }
+    // The code is shown as the very byte it is (the printable ASCII characters).
+    bool as_is(std::uint8_t code) const { return as_is_[code]; }
 
 private:
     std::array<std::string, 256> utf8_{};
+    std::array<bool, 256> as_is_{};
 };
 
 }  // namespace
 
 void append_line_text(std::string_view line, std::string& out) {
     static const CodeTable table;
-    const std::size_t start = out.size();
-    std::size_t kept = start;  // the end of the text up to its last character that is no blank
-    for (const char c : line) {
-        const std::string& text = table.of(static_cast<std::uint8_t>(c));
-        out += text;
+    std::size_t kept = out.size();  // the end of the text up to its last character that is no blank
+    std::size_t at = 0;
+    while (at < line.size()) {
+        // A run of characters shown as themselves in one piece.
+        std::size_t end = at;
+        while (end < line.size() && table.as_is(static_cast<std::uint8_t>(line[end]))) ++end;
+        if (end > at) {
+            out.append(line.substr(at, end - at));
+            const std::size_t last = line.find_last_not_of(' ', end - 1);
+            if (last != std::string_view::npos && last >= at) kept = out.size() - (end - 1 - last);
+            at = end;
+            continue;
+        }
+        const std::string_view text = table.of(static_cast<std::uint8_t>(line[at]));
+        out.append(text);
         if (!text.empty() && text != " ") kept = out.size();
+        ++at;
     }
     out.resize(kept);
 }

@@ -70,7 +70,7 @@ int run_members(std::vector<vortlen::MemoryIssueSource::File> files) {
 }
 
 // The members of the ZIP archive the page is reading, gathered by the program's own rules as
-// the page inflates them, and the last refusal's words.
+// the page hands them over, and the last refusal's words.
 vortlen::MemberCollector archive_members;
 std::string refusal;
 

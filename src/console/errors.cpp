@@ -49,15 +49,22 @@ const char* error_words(int error) {
 
 void append_printable_file_name(std::string& out, std::string_view name) {
     static constexpr char kHex[] = "0123456789ABCDEF";
-    for (const char c : name) {
+    const auto shown_as_is = [](char c) {
         const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
-            out += c;
-            continue;
-        }
+        return byte >= 0x20 && byte < 0x7F && byte != '\\';
+    };
+    std::size_t at = 0;
+    while (at < name.size()) {
+        // The printable run in one piece, then the byte after it as \xNN.
+        std::size_t end = at;
+        while (end < name.size() && shown_as_is(name[end])) ++end;
+        out.append(name.substr(at, end - at));
+        if (end == name.size()) return;
+        const auto byte = static_cast<unsigned char>(name[end]);
         out += "\\x";
         out += kHex[byte >> 4];
         out += kHex[byte & 0xF];
+        at = end + 1;
     }
 }
 

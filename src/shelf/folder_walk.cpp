@@ -8,11 +8,15 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
+#include <condition_variable>
+#include <deque>
 #include <memory>
+#include <mutex>
+#include <stdexcept>
 #include <thread>
 
+#include "console/errors.h"
 #include "console/file_names.h"
 #include "source/archive/archive_members.h"
 #include "source/directory_source.h"
@@ -31,8 +35,6 @@ namespace vortlen {
 namespace {
 
 using File = MemoryIssueSource::File;
-
-constexpr unsigned kMostWorkers = 16;
 
 // One thing the folder walk found for the workers: a folder that is an issue, or a regular file
 // to be recognised by its content.
@@ -68,10 +70,53 @@ UniqueFd open_beneath(int root, const std::string& place, int flags, bool allow_
     return UniqueFd(::openat(root, place.c_str(), flags | O_NOFOLLOW | O_CLOEXEC));
 }
 
-// The sequential walk of the folders: what is there, in a fixed order, within the bounds.
+// The tasks as the folder walk finds them, taken by the workers while it goes on; each task's
+// outcome beside it. Both stay where they are as more are added (deques).
+class TaskQueue {
+public:
+    void add(Task task) {
+        {
+            const std::lock_guard lock(mutex_);
+            tasks_.push_back(std::move(task));
+            outcomes_.emplace_back();
+        }
+        changed_.notify_one();
+    }
+    // No task follows.
+    void close() {
+        {
+            const std::lock_guard lock(mutex_);
+            closed_ = true;
+        }
+        changed_.notify_all();
+    }
+    // The next task and where its outcome goes; false once the queue is closed and empty.
+    bool take(const Task*& task, TaskOutcome*& outcome) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return closed_ || next_ < tasks_.size(); });
+        if (next_ == tasks_.size()) return false;
+        task = &tasks_[next_];
+        outcome = &outcomes_[next_];
+        ++next_;
+        return true;
+    }
+    // Once every worker has ended.
+    std::deque<TaskOutcome>& outcomes() { return outcomes_; }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<Task> tasks_;
+    std::deque<TaskOutcome> outcomes_;
+    std::size_t next_ = 0;
+    bool closed_ = false;
+};
+
+// The walk of the folders, on one thread: what is there, in a fixed order, within the bounds.
 class FolderWalk {
 public:
-    FolderWalk(int root, const ShelfBounds& bounds) : root_(root), bounds_(bounds) {}
+    FolderWalk(int root, const ShelfBounds& bounds, TaskQueue& queue)
+        : tasks(queue), root_(root), bounds_(bounds) {}
 
     void walk(int folder, const std::string& place, int depth) {
         std::vector<std::string> names = entries_of(folder);
@@ -81,7 +126,7 @@ public:
         }
     }
 
-    std::vector<Task> tasks;
+    TaskQueue& tasks;
     bool cut_short() const { return cut_short_; }
     std::uint64_t files() const { return files_; }
     std::uint64_t bytes() const { return bytes_; }
@@ -127,7 +172,7 @@ private:
                 ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
             if (!inner) return;
             if (folder_holds_index(inner.get(), place)) {
-                tasks.push_back({place, true, false});
+                tasks.add({place, true, false});
                 return;
             }
             walk(inner.get(), place, depth + 1);
@@ -142,7 +187,7 @@ private:
         }
         if (!S_ISREG(status.st_mode)) return;
         if (!counted(static_cast<std::uint64_t>(status.st_size))) return;
-        tasks.push_back({place, false, through_link});
+        tasks.add({place, false, through_link});
     }
 
     // A folder holds INDEX.DOC as the file services find it: among the names the directory source
@@ -215,35 +260,40 @@ std::vector<File> members_of_bytes(const std::vector<std::uint8_t>& bytes) {
     return read_archive_members(file.get());
 }
 
-void run_in_parallel(std::size_t count, unsigned workers,
-                     const std::function<void(std::size_t)>& each) {
-    if (workers == 0)
-        workers = std::max(1u, std::min(std::thread::hardware_concurrency(), kMostWorkers));
-    workers = static_cast<unsigned>(std::min<std::size_t>(workers, count));
-    if (workers <= 1) {
-        for (std::size_t k = 0; k < count; ++k) each(k);
-        return;
-    }
-    std::atomic<std::size_t> next{0};
-    const auto work = [&] {
-        for (std::size_t k = next++; k < count; k = next++) each(k);
-    };
-    std::vector<std::jthread> threads;
-    for (unsigned w = 1; w < workers; ++w) threads.emplace_back(work);
-    work();
-}
-
 WalkOutcome walk_folder(const std::string& path, const ShelfBounds& bounds,
                         const WalkSearch* search) {
     const UniqueFd root(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!root) throw SourceError(errno_words(errno));
-    FolderWalk folders(root.get(), bounds);
-    folders.walk(root.get(), "", 0);
-    std::vector<TaskOutcome> outcomes(folders.tasks.size());
-    run_in_parallel(outcomes.size(), 0, [&](std::size_t k) {
-        run_task(path, root.get(), folders.tasks[k], bounds, search, outcomes[k]);
-    });
-    return gathered(outcomes, bounds, folders.files(), folders.bytes(), folders.cut_short());
+    // The workers start on the files while the folders are still being read.
+    TaskQueue tasks;
+    const auto work = [&] {
+        const Task* task = nullptr;
+        TaskOutcome* outcome = nullptr;
+        while (tasks.take(task, outcome)) {
+            // Nothing that one file does may end the walk: whatever else it throws is its problem.
+            try {
+                run_task(path, root.get(), *task, bounds, search, *outcome);
+            } catch (const FatalError& error) {
+                outcome->problems.push_back({task->place, error.detail});
+            } catch (const std::exception& error) {
+                outcome->problems.push_back({task->place, error.what()});
+            }
+        }
+    };
+    FolderWalk folders(root.get(), bounds, tasks);
+    {
+        std::vector<std::jthread> workers;
+        for (unsigned w = 0; w < worker_count(); ++w) workers.emplace_back(work);
+        try {
+            folders.walk(root.get(), "", 0);
+        } catch (...) {
+            tasks.close();
+            throw;
+        }
+        tasks.close();
+    }
+    return gathered(tasks.outcomes(), bounds, folders.files(), folders.bytes(),
+                    folders.cut_short());
 }
 
 const ArchiveReading& native_archives() {

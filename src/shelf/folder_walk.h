@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,9 +23,5 @@ std::vector<MemoryIssueSource::File> members_of_bytes(const std::vector<std::uin
 
 // The archives the program reads, ZIP and LHA, through its archive library.
 const ArchiveReading& native_archives();
-
-// Runs `each(k)` for k from 0 to count - 1 on up to `workers` threads (0: the processors').
-void run_in_parallel(std::size_t count, unsigned workers,
-                     const std::function<void(std::size_t)>& each);
 
 }  // namespace vortlen

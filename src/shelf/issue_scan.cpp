@@ -191,9 +191,11 @@ void search_file(std::span<const std::uint8_t> bytes, const FoundLine& file, con
         found.line = line + 1;
         found.text = text.line(static_cast<std::size_t>(line));
         found.hits = std::span(hits).subspan(k, end - k);
-        // Only hits before this line's last one can reach into it: those are all before `end`.
+        // Hits do not overlap: of those before this line's own, only the one just before can
+        // reach into it.
+        const std::size_t from = k == 0 ? 0 : k - 1;
         const std::vector<std::pair<int, int>> columns = hit_columns_on_line(
-            std::span(hits).first(end), line, static_cast<int>(found.text.size()));
+            std::span(hits).subspan(from, end - from), line, static_cast<int>(found.text.size()));
         found.columns = columns;
         sink(found);
         k = end;

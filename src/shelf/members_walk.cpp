@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <iterator>
 #include <set>
+#include <thread>
 
 #include "console/errors.h"
 #include "console/file_names.h"
@@ -15,6 +16,8 @@ namespace vortlen {
 namespace {
 
 using File = MemoryIssueSource::File;
+
+constexpr unsigned kMostWorkers = 16;
 
 std::string joined(const std::string& folder, std::string_view name) {
     return folder.empty() ? std::string(name) : folder + "/" + std::string(name);
@@ -130,7 +133,7 @@ std::vector<std::string> TaskWork::folders_that_are_issues(const std::vector<Fil
     return outermost;
 }
 
-WalkOutcome gathered(std::vector<TaskOutcome>& outcomes, const ShelfBounds& bounds,
+WalkOutcome gathered(std::deque<TaskOutcome>& outcomes, const ShelfBounds& bounds,
                      std::uint64_t files, std::uint64_t bytes, bool cut_short) {
     WalkOutcome walk;
     walk.cut_short = cut_short;
@@ -171,6 +174,10 @@ std::vector<File> visible_members(std::vector<File> members) {
     return members;
 }
 
+unsigned worker_count() {
+    return std::max(1u, std::min(std::thread::hardware_concurrency(), kMostWorkers));
+}
+
 bool holds_index(const IssueSource& issue) {
     try {
         return resolve_file_name(issue, "INDEX.DOC", 0).entry.has_value();
@@ -181,7 +188,7 @@ bool holds_index(const IssueSource& issue) {
 
 WalkOutcome walk_members(const std::vector<File>& members, const ShelfBounds& bounds,
                          const WalkSearch* search, const ArchiveReading& archives) {
-    std::vector<TaskOutcome> outcomes(1);
+    std::deque<TaskOutcome> outcomes(1);
     TaskWork work(bounds, search, archives, outcomes.front());
     // Members held once: copied only where some are to be left out.
     if (std::none_of(members.begin(), members.end(),

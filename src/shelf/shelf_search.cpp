@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "console/errors.h"
+#include "shelf/shelf_walk.h"
 #include "source/source_error.h"
 
 namespace vortlen {
 
 namespace {
-
-constexpr unsigned kMostWorkers = 16;
 
 // The web page's build has one thread: its search runs to its end before the constructor returns.
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
@@ -17,11 +17,9 @@ constexpr bool kThreads = false;
 constexpr bool kThreads = true;
 #endif
 
-unsigned worker_count(unsigned asked, std::size_t issues) {
-    unsigned workers = asked;
-    if (workers == 0) {
-        workers = std::max(1u, std::min(std::thread::hardware_concurrency(), kMostWorkers));
-    }
+// The threads for `issues`: as asked (0: as many as a walk runs on), no more than the issues.
+unsigned threads_for(unsigned asked, std::size_t issues) {
+    const unsigned workers = asked == 0 ? worker_count() : asked;
     return static_cast<unsigned>(std::max<std::size_t>(1, std::min<std::size_t>(workers, issues)));
 }
 
@@ -46,7 +44,7 @@ ShelfSearch::ShelfSearch(std::shared_ptr<const Shelf> shelf, TextQuery query,
         work();
         return;
     }
-    const unsigned count = worker_count(workers, issues);
+    const unsigned count = threads_for(workers, issues);
     for (unsigned w = 0; w < count; ++w) workers_.emplace_back([this] { work(); });
 }
 
@@ -83,7 +81,9 @@ void ShelfSearch::work() {
             for (const std::string& what : scanned.unreadable) {
                 outcome->problems.push_back({place, what});
             }
-        } catch (const SourceError& error) {
+        } catch (const FatalError& error) {
+            outcome->problems.push_back({place, error.detail});
+        } catch (const std::exception& error) {
             outcome->problems.push_back({place, error.what()});
         }
         {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <span>
@@ -91,7 +92,7 @@ private:
 
 // The outcomes of the things walked, in the walk's order, within the bounds (`files` and `bytes`
 // already counted, `cut_short` where the walk stopped before them); then sorted.
-WalkOutcome gathered(std::vector<TaskOutcome>& outcomes, const ShelfBounds& bounds,
+WalkOutcome gathered(std::deque<TaskOutcome>& outcomes, const ShelfBounds& bounds,
                      std::uint64_t files, std::uint64_t bytes, bool cut_short);
 
 // Walks the members of an archive (not itself looked at as one issue), as if it were a folder;
@@ -114,5 +115,8 @@ bool holds_index(const IssueSource& issue);
 // in `walk.issues` of the issue it is. `path` is what the shelf was opened by.
 std::shared_ptr<const Shelf> shelf_of_walk(const std::string& path, const WalkOutcome& walk,
                                            std::vector<std::size_t>* kept, PlaceOpener open_place);
+
+// The threads a walk or a search runs on: one per processor, at most 16.
+unsigned worker_count();
 
 }  // namespace vortlen

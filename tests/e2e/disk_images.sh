@@ -11,7 +11,7 @@ set -u
 build_dir=$(cd "$1" && pwd)
 source_dir=$(cd "$2" && pwd)
 sample="$source_dir/samples/issue"
-for tool in make_disk_image vortlen; do
+for tool in make_disk_image make_zip vortlen; do
     [ -x "$build_dir/$tool" ] || { echo "no $tool in $build_dir"; exit 1; }
 done
 
@@ -117,6 +117,15 @@ written=$(du -sb "$work/out-shared" | cut -f1)
 [ "$status" -eq 1 ] && [ "$written" -le "$(wc -c <"$work/shared.dsk")" ] ||
     fail "a granule of an earlier file: --extract status $status, $written bytes written"
 [ ! -e "$work/out-shared/$second" ] || fail "a granule of an earlier file: $second extracted"
+# The same image inside a ZIP: the archive's one disk image, opened as such.
+mkdir "$work/zipped"
+cp "$work/shared.dsk" "$work/zipped/SHARED.DSK"
+"$build_dir/make_zip" "$work/shared.zip" "$work/zipped"
+run --extract "$work/shared.zip" "$work/out-shared-zip"
+written=$(du -sb "$work/out-shared-zip" | cut -f1)
+[ "$status" -eq 1 ] && [[ "$err" == *"read error: ${second%.*}"* ]] &&
+    [ "$written" -le "$(wc -c <"$work/shared.dsk")" ] ||
+    fail "a granule of an earlier file, zipped: --extract status $status, $written bytes: $err"
 
 cp "$work/sound.dsk" "$work/blank.dsk"
 dd if=/dev/zero of="$work/blank.dsk" bs=2560 seek=17 count=1 conv=notrunc status=none

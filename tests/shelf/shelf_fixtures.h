@@ -49,22 +49,20 @@ inline Files in_folder(const std::string& folder, Files files) {
     return files;
 }
 
-inline Bytes jv1_image(const Files& files) {
-    using namespace disk;
-    std::vector<NamedFile> named;
+// The files on a freshly formatted disk of `dos` in `density`.
+inline disk::SectorMap disk_of(const Files& files, disk::Dos dos, disk::Density density) {
+    std::vector<disk::NamedFile> named;
     for (const auto& file : files) named.push_back({file.name, file.bytes});
-    const SectorMap map =
-        write_file_system(Dos::trsdos23, default_shape(Dos::trsdos23, Density::single), named);
-    return write_jv1(with_jv1_marks(map));
+    return disk::write_file_system(dos, disk::default_shape(dos, density), named);
+}
+
+inline Bytes jv1_image(const Files& files) {
+    return disk::write_jv1(
+        disk::with_jv1_marks(disk_of(files, disk::Dos::trsdos23, disk::Density::single)));
 }
 
 inline Bytes dmk_image(const Files& files) {
-    using namespace disk;
-    std::vector<NamedFile> named;
-    for (const auto& file : files) named.push_back({file.name, file.bytes});
-    const SectorMap map =
-        write_file_system(Dos::ldos5, default_shape(Dos::ldos5, Density::double_), named);
-    return write_dmk(map);
+    return disk::write_dmk(disk_of(files, disk::Dos::ldos5, disk::Density::double_));
 }
 
 inline Bytes zip_of(const Files& files) {

@@ -144,15 +144,18 @@ async function expectDrawnAt(page, what, scaleX, scaleY, ratio = 1) {
       Number.isInteger(box.x * ratio) && Number.isInteger(box.y * ratio);
   check(`${what}: drawn at ${scaleX} x ${scaleY}`, sizeOk, JSON.stringify(box));
   if (!sizeOk) return;
-  const png = decodePng(Buffer.from(await page.screenshot({ type: 'png', clip: box })));
+  // The whole view, cut here in device pixels: a browser may round a clip of half CSS pixels.
+  const png = decodePng(Buffer.from(await page.screenshot({ type: 'png' })));
+  const left = box.x * ratio;
+  const top = box.y * ratio;
   const bits = await screenOf(page);
   let mismatches = 0;
-  for (let y = 0; y < png.height; ++y) {
-    for (let x = 0; x < png.width; ++x) {
+  for (let y = 0; y < 200 * scaleY; ++y) {
+    for (let x = 0; x < 640 * scaleX; ++x) {
       const sx = Math.floor(x / scaleX);
       const sy = Math.floor(y / scaleY);
       const lit = (bits[sy * 80 + (sx >> 3)] >> (7 - (sx & 7))) & 1;
-      if ((png.grey[y * png.width + x] > 127 ? 1 : 0) !== lit) ++mismatches;
+      if ((png.grey[(top + y) * png.width + left + x] > 127 ? 1 : 0) !== lit) ++mismatches;
     }
   }
   check(`${what}: the screenshot at ${scaleX} x ${scaleY} is the bitmap`, mismatches === 0,
