@@ -32,7 +32,7 @@ vortlen_library(vortlen_member_rules IN src/source/archive FILES ${VORTLEN_MEMBE
 # A ZIP member's data inflated and checked against what the archive says of it, under the member
 # rules, and a ZIP archive held in memory read whole: pure C++, for the page's own ZIP reading.
 set(VORTLEN_ZIP_DATA inflate.cpp inflate.h zip_member_data.cpp zip_member_data.h zip_bytes.cpp
-    zip_bytes.h)
+    zip_bytes.h zip_records.h)
 vortlen_library(vortlen_zip_data IN src/source/archive FILES ${VORTLEN_ZIP_DATA}
                 USES vortlen_member_rules)
 # The shelf of what is held in memory (pure): the natural order, titles, one issue read and

@@ -23,14 +23,6 @@ std::string joined(const std::string& folder, std::string_view name) {
     return folder.empty() ? std::string(name) : folder + "/" + std::string(name);
 }
 
-std::string_view folder_of(std::string_view path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string_view::npos ? std::string_view{} : path.substr(0, slash);
-}
-std::string_view leaf_of(std::string_view path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
 int folder_depth(std::string_view path) {
     return static_cast<int>(std::count(path.begin(), path.end(), '/'));
 }
@@ -122,9 +114,9 @@ void TaskWork::look_at_member_image(std::vector<std::uint8_t> bytes, const std::
 std::vector<std::string> TaskWork::folders_that_are_issues(const std::vector<File>& members) const {
     std::set<std::string> holding;
     for (const File& member : members) {
-        const std::string_view folder = folder_of(member.name);
+        const std::string_view folder = member_folder(member.name);
         if (folder.empty() || folder_depth(member.name) > bounds_.max_folder_depth) continue;
-        if (normalise_file_name(leaf_of(member.name)) == "INDEX.DOC") holding.emplace(folder);
+        if (normalise_file_name(member_leaf(member.name)) == "INDEX.DOC") holding.emplace(folder);
     }
     std::vector<std::string> outermost;
     for (const std::string& folder : holding) {

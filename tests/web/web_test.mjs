@@ -295,6 +295,16 @@ async function dropOn(page, path) {
   await session.detach();
 }
 
+// Opens `path` from the start page, by the file input `input`, or else dropped on the drop zone.
+async function pickOrDrop(page, input, path) {
+  if (input) {
+    await (await page.$(input)).uploadFile(path);
+  } else {
+    await dropOn(page, path);
+  }
+  await page.waitForFunction(() => window.vortlen.status() !== 'idle', { timeout: 20000 });
+}
+
 // --- The start page's picker and drop zone ----------------------------------------------------
 for (const [what, input, path] of [
   ['a folder picked', '#pick-folder', issue],
@@ -305,12 +315,7 @@ for (const [what, input, path] of [
   const bidiCannot = !input || input === '#pick-folder';
   if (!existsSync(path) || (bidiCannot && kind !== 'chromium')) continue;
   const page = await newPage('index.html');
-  if (input) {
-    await (await page.$(input)).uploadFile(path);
-  } else {
-    await dropOn(page, path);
-  }
-  await page.waitForFunction(() => window.vortlen.status() !== 'idle', { timeout: 20000 });
+  await pickOrDrop(page, input, path);
   await expectScreen(page, `${what}: the title screen`, issue, '');
   await typeKeys(page, ' ');
   await expectScreen(page, `${what}: the first index page`, issue, ' ');
@@ -390,12 +395,7 @@ if (kind === 'chromium') {
     ['a shelf folder dropped', null, shelfFolder],
     ['a shelf ZIP dropped', null, shelfZip]]) {
     const page = await newPage('index.html');
-    if (input) {
-      await (await page.$(input)).uploadFile(path);
-    } else {
-      await dropOn(page, path);
-    }
-    await page.waitForFunction(() => window.vortlen.status() !== 'idle', { timeout: 20000 });
+    await pickOrDrop(page, input, path);
     await expectShelf(page, what, path, false);
     await page.close();
   }

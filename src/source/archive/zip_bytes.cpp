@@ -9,21 +9,15 @@
 #include "console/utf8.h"
 #include "source/archive/member_rules.h"
 #include "source/archive/zip_member_data.h"
+#include "source/archive/zip_records.h"
 #include "source/source_error.h"
 
 namespace vortlen {
 
 namespace {
 
-constexpr std::uint32_t kEndRecordSignature = 0x06054b50;
-constexpr std::uint32_t kZip64LocatorSignature = 0x07064b50;
-constexpr std::uint32_t kDirectoryEntrySignature = 0x02014b50;
-constexpr std::uint32_t kLocalHeaderSignature = 0x04034b50;
-constexpr std::size_t kEndRecordBytes = 22;
-constexpr std::size_t kZip64LocatorBytes = 20;
-constexpr std::size_t kMaxCommentBytes = 0xffff;
-constexpr std::size_t kDirectoryEntryBytes = 46;
-constexpr std::size_t kLocalHeaderBytes = 30;
+using namespace zip;
+
 constexpr std::uint16_t kStored = 0;
 constexpr std::uint16_t kEncrypted = 0x1;
 constexpr std::uint16_t kUtf8Name = 0x800;
@@ -45,10 +39,8 @@ public:
     bool holds(std::size_t at, std::size_t count) const {
         return at <= bytes_.size() && count <= bytes_.size() - at;
     }
-    std::uint32_t u16(std::size_t at) const { return bytes_[at] | bytes_[at + 1] << 8; }
-    std::uint32_t u32(std::size_t at) const {
-        return u16(at) | static_cast<std::uint32_t>(u16(at + 2)) << 16;
-    }
+    std::uint32_t u16(std::size_t at) const { return little16(bytes_.data() + at); }
+    std::uint32_t u32(std::size_t at) const { return little32(bytes_.data() + at); }
     std::string_view text(std::size_t at, std::size_t count) const {
         return {reinterpret_cast<const char*>(bytes_.data() + at), count};
     }
