@@ -88,13 +88,35 @@ OpenedPath opened_path(PathOpening opening, const std::string& path, PlaceOpener
     return opened;
 }
 
+namespace {
+
+// The issues of a shelf of `held`, opened again from it.
+PlaceOpener places_within(std::shared_ptr<const std::vector<File>> held,
+                          const ArchiveReading& archives) {
+    return [held = std::move(held), archives](const std::string& place) {
+        return the_one_issue(open_inside(*held, place, ShelfBounds{}, nullptr, archives));
+    };
+}
+
+}  // namespace
+
 OpenedPath open_held_members(std::vector<File> members, const ArchiveReading& archives,
                              const ShelfBounds& bounds) {
     auto held = std::make_shared<std::vector<File>>(std::move(members));
     PathOpening opening = open_members(*held, bounds, nullptr, archives);
-    return opened_path(std::move(opening), "", [held, archives](const std::string& place) {
-        return the_one_issue(open_inside(*held, place, ShelfBounds{}, nullptr, archives));
-    });
+    return opened_path(std::move(opening), "", places_within(held, archives));
+}
+
+OpenedPath open_held_folder(std::vector<File> files, const ArchiveReading& archives,
+                            const ShelfBounds& bounds) {
+    auto held = std::make_shared<const std::vector<File>>(std::move(files));
+    PathOpening opening;
+    opening.issue = issue_of_folder(*held, "");
+    if (!holds_index(*opening.issue)) {
+        opening.walk = walk_members(*held, bounds, nullptr, archives, 0);
+        if (!opening.walk.issues.empty()) opening.issue.reset();
+    }
+    return opened_path(std::move(opening), "", places_within(held, archives));
 }
 
 }  // namespace vortlen

@@ -43,9 +43,18 @@ std::shared_ptr<const IssueSource> the_one_issue(PathOpening opening);
 // `open_place` opens again.
 OpenedPath opened_path(PathOpening opening, const std::string& path, PlaceOpener open_place);
 
-// Members held in memory, as the web page holds what it was given: one issue, or the shelf of
-// the issues beneath, whose issues are opened again from the members, which it keeps.
+// The members of an archive held in memory, as the web page holds a ZIP it was given: one issue,
+// or the shelf of the issues beneath, whose issues are opened again from the members, which it
+// keeps.
 OpenedPath open_held_members(std::vector<MemoryIssueSource::File> members,
                              const ArchiveReading& archives, const ShelfBounds& bounds = {});
+
+// The files of a folder held in memory by their paths within it, as the web page holds a folder
+// it was given, by the rule of a folder: one issue where its own files hold INDEX.DOC (found as
+// the file services find names), else the shelf of the issues beneath it (walked as an
+// archive's members are, which is how a folder of the host is walked), else its own files as the
+// one issue (the reader then reports the missing INDEX.DOC).
+OpenedPath open_held_folder(std::vector<MemoryIssueSource::File> files,
+                            const ArchiveReading& archives, const ShelfBounds& bounds = {});
 
 }  // namespace vortlen

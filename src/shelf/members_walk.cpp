@@ -179,15 +179,15 @@ bool holds_index(const IssueSource& issue) {
 }
 
 WalkOutcome walk_members(const std::vector<File>& members, const ShelfBounds& bounds,
-                         const WalkSearch* search, const ArchiveReading& archives) {
+                         const WalkSearch* search, const ArchiveReading& archives, int depth) {
     std::deque<TaskOutcome> outcomes(1);
     TaskWork work(bounds, search, archives, outcomes.front());
     // Members held once: copied only where some are to be left out.
     if (std::none_of(members.begin(), members.end(),
                      [](const File& member) { return is_hidden_member(member.name); })) {
-        work.walk_archive(members, "", 1);
+        work.walk_archive(members, "", depth);
     } else {
-        work.walk_archive(visible_members(members), "", 1);
+        work.walk_archive(visible_members(members), "", depth);
     }
     return gathered(outcomes, bounds, 0, 0, false);
 }

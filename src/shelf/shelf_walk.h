@@ -96,10 +96,11 @@ WalkOutcome gathered(std::deque<TaskOutcome>& outcomes, const ShelfBounds& bound
                      std::uint64_t files, std::uint64_t bytes, bool cut_short);
 
 // Walks the members of an archive (not itself looked at as one issue), as if it were a folder;
-// places are the members' paths.
+// places are the members' paths. `depth` is how many archives deep they lie: 1 for an archive's
+// members, 0 for the files of a folder held in memory, among which an archive is the first deep.
 WalkOutcome walk_members(const std::vector<MemoryIssueSource::File>& members,
                          const ShelfBounds& bounds, const WalkSearch* search,
-                         const ArchiveReading& archives);
+                         const ArchiveReading& archives, int depth = 1);
 
 // True when a step of the member's path starts with ".".
 bool is_hidden_member(std::string_view name);

@@ -1,10 +1,14 @@
 // The walk of an archive's members held in memory: the same cases through the three ways an
 // archive is opened. The program opens a ZIP on the disk (open_path), and members held in memory
 // with the archives inside read by the archive library (the program's reading) or by the page's
-// own ZIP reader (the web page's): each gives the same shelf, or the same one issue.
+// own ZIP reader (the web page's): each gives the same shelf, or the same one issue. And a folder
+// held in memory (the page's) gives what the program's walk of the same folder on disk gives.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include "shelf/folder_walk.h"
@@ -176,6 +180,80 @@ INSTANTIATE_TEST_SUITE_P(
                         return Files{{"A.TXT", bytes_of("a")}};
                     },
                     "one issue"}),
+    [](const auto& scene) { return std::string(scene.param.what); });
+
+// Every regular file beneath `folder` by its path within it.
+Files files_beneath(const std::filesystem::path& folder) {
+    Files files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (!entry.is_regular_file() || entry.is_symlink()) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        files.push_back({std::filesystem::relative(entry.path(), folder).string(),
+                         Bytes(std::istreambuf_iterator<char>(in), {})});
+    }
+    return files;
+}
+
+struct FolderCase {
+    const char* what;
+    std::function<void(const std::filesystem::path&)> make;
+};
+
+void PrintTo(const FolderCase& scene, std::ostream* out) { *out << scene.what; }
+
+class HeldFolder : public ::testing::TestWithParam<FolderCase> {};
+
+TEST_P(HeldFolder, IsWhatTheProgramsWalkOfTheFolderFinds) {
+    const TempDirectory dir;
+    const std::filesystem::path folder = dir.path() / "shelf";
+    std::filesystem::create_directories(folder);
+    GetParam().make(folder);
+    const std::string on_disk = listing(open_path(folder.string()));
+    ASSERT_FALSE(on_disk.empty());
+    for (const ArchiveReading* archives : {&native_archives(), &kPageArchives}) {
+        const OpenedPath held = open_held_folder(files_beneath(folder), *archives);
+        EXPECT_EQ(listing(held), on_disk);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, HeldFolder,
+    ::testing::Values(
+        FolderCase{"NestedFoldersAndImages",
+                   [](const auto& shelf) {
+                       write_folder(shelf / "1984/issue10", simple_issue("Issue 10"));
+                       write_folder(shelf / "1984/issue10/EXTRA", simple_issue("Not found"));
+                       write_bytes(shelf / "1984/issue2.dsk", jv1_image(simple_issue("Issue 2")));
+                       write_folder(shelf / "a/b/c/d/e/f/g/h", simple_issue("Eight deep"));
+                       write_folder(shelf / "a/b/c/d/e/f/g/h2/i", simple_issue("Nine deep"));
+                   }},
+        FolderCase{"ArchivesAndCopies",
+                   [](const auto& shelf) {
+                       write_bytes(shelf / "club.zip", zip_of(archives_in_archives()));
+                       write_bytes(shelf / "forms.zip", zip_of(copies_across_forms()));
+                       write_folder(shelf / "folder4", simple_issue("Issue 4"));
+                       write_bytes(shelf / "one.dmk", dmk_image(simple_issue("Issue 4")));
+                   }},
+        FolderCase{"HiddenAndDamaged",
+                   [](const auto& shelf) {
+                       write_folder(shelf / ".git/issue", simple_issue("Hidden folder"));
+                       write_bytes(shelf / ".x.dsk", jv1_image(simple_issue("Hidden image")));
+                       write_bytes(shelf / "mixed.zip", zip_of(hidden_members()));
+                       write_bytes(shelf / "damaged.zip", zip_of(damaged_members()));
+                       write_bytes(shelf / "notes.txt", bytes_of("Just a note\r"));
+                   }},
+        // A folder holding one issue's folder is a shelf of one issue, as the program walks it.
+        FolderCase{"OneIssueFolderInside",
+                   [](const auto& shelf) { write_folder(shelf / "issue", simple_issue("One")); }},
+        FolderCase{"RootIssue",
+                   [](const auto& shelf) {
+                       write_folder(shelf, simple_issue("Root"));
+                       write_folder(shelf / "inner", simple_issue("Inner"));
+                   }},
+        FolderCase{"NothingBeneath",
+                   [](const auto& shelf) {
+                       write_folder(shelf, {{"A.TXT", bytes_of("a")}});
+                   }}),
     [](const auto& scene) { return std::string(scene.param.what); });
 
 TEST(HeldMembers, APlaceThatIsNoLongerOneIssueIsRefusedInTheWordsOfThePath) {

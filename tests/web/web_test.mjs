@@ -383,6 +383,21 @@ async function expectShelf(page, what, shelf, whole) {
   await expectShelf(page, 'a folder of several issues', shelfFolder, true);
   await page.close();
 }
+// A folder that holds one issue's folder is a shelf of one issue, as the program walks it; a ZIP
+// of the same is that one issue.
+{
+  const oneInside = join(work, 'one-inside');
+  cpSync(issue, join(oneInside, 'issue12'), { recursive: true });
+  const page = await newPage('index.html');
+  await openFiles(page, issueFiles('issue12/'));
+  const shown = await expectScreen(page, 'a folder holding one issue\'s folder: the shelf',
+    oneInside, '');
+  check('a folder holding one issue\'s folder: a shelf of 1 issue',
+    shown.expected.text.includes('1 issue on the shelf'), shown.expected.text);
+  await typeKeys(page, 's1\r');
+  await expectScreen(page, 'a folder holding one issue\'s folder: its issue', oneInside, 's1\r');
+  await page.close();
+}
 {
   const page = await newPage('index.html?issue=shelf.zip');
   await page.waitForFunction(() => window.vortlen.status() !== 'idle', { timeout: 20000 });
