@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "source/archive/archive_members.h"
+
 namespace vortlen {
 namespace {
 
@@ -34,10 +36,10 @@ constexpr Comparison kComparisons[] = {
     {"BM_ShowPicture/19200", "BM_UnpackPictureBaseline/19200", 0},
     {"BM_LoadDmk1MbDoubleDensity", "BM_CopyDmk1Mb", 0},
     {"BM_LoadDmk1MbSingleDensity", "BM_CopyDmk1Mb", 0},
-    // No target: the archive's every member is expanded when it is opened, so that a member
-    // that lies about its size refuses the archive before anything is shown or written.
-    {"BM_OpenIssueZip", "BM_OpenIssueDirectory", 0},
-    {"BM_OpenIssueDmk", "BM_OpenIssueDirectory", 3},
+    // Each source's open against its own floor: the archive against inflating its members with
+    // zlib, the image against reading its file.
+    {"BM_OpenIssueZip", "BM_InflateZipMembers", 2},
+    {"BM_OpenIssueDmk", "BM_ReadDmkFile", 4},
 };
 
 constexpr int kDefaultRepetitions = 5;
@@ -134,6 +136,7 @@ private:
 }  // namespace vortlen
 
 int main(int argc, char** argv) {
+    vortlen::read_the_local_time_zone_once();  // as the programs do: opening runs as in them
     std::vector<char*> args(argv, argv + argc);
     std::string repetitions =
         "--benchmark_repetitions=" + std::to_string(vortlen::kDefaultRepetitions);

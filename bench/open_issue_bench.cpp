@@ -1,10 +1,16 @@
 // Opening the sample issue as the program does (known by its content) and reading its INDEX.DOC
-// whole, as the reader starts: from its directory (the baseline), from the ZIP archive that ships
-// with it (every member read and expanded into memory), and from a 1 MB DMK image of it (TRSDOS 6,
-// 80 cylinders, two sides, double density: the image read, its header and every track's ID
-// pointers checked, its DOS and directory found on the tracks that hold them).
+// whole, as the reader starts: from its directory, from the ZIP archive that ships with it (every
+// member read and expanded into memory), and from a 1 MB DMK image of it (TRSDOS 6, 80
+// cylinders, two sides, double density: the image read, its header and every track's ID
+// pointers checked, its DOS and directory found on the tracks that hold them). Each is held
+// against the floor of its own kind: the image against reading the same file into memory, the
+// archive against reading it and inflating the same members with zlib, their CRCs checked.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <array>
@@ -93,19 +99,118 @@ void open_issue_benchmark(benchmark::State& state, const std::string& path) {
     for (auto _ : state) benchmark::DoNotOptimize(open_and_read_index(path));
 }
 
+// The whole file at `path` in memory, read as the program reads a file it opens; empty when it
+// cannot be.
+std::vector<std::uint8_t> read_file(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {};
+    struct stat status {};
+    std::vector<std::uint8_t> bytes;
+    if (::fstat(fd, &status) == 0) {
+        bytes.resize(static_cast<std::size_t>(status.st_size));
+        std::size_t filled = 0;
+        while (filled < bytes.size()) {
+            const ssize_t got = ::pread(fd, bytes.data() + filled, bytes.size() - filled,
+                                        static_cast<off_t>(filled));
+            if (got <= 0) break;
+            filled += static_cast<std::size_t>(got);
+        }
+        bytes.resize(filled);
+    }
+    ::close(fd);
+    return bytes;
+}
+
+std::uint32_t little_endian(const std::vector<std::uint8_t>& bytes, std::size_t at, int count) {
+    std::uint32_t value = 0;
+    for (int i = count - 1; i >= 0; --i) value = value << 8 | bytes[at + std::size_t(i)];
+    return value;
+}
+
+// Reads the ZIP at `path` and inflates every member from its central directory's entry with
+// zlib, checking each one's size and CRC-32; the bytes expanded in all, 0 on any fault.
+std::size_t inflate_zip_members(const std::string& path) {
+    const std::vector<std::uint8_t> zip = read_file(path);
+    if (zip.size() < 22) return 0;
+    const std::size_t end = zip.size() - 22;  // the end record, with no comment after it
+    if (little_endian(zip, end, 4) != 0x06054B50) return 0;
+    const std::uint32_t entries = little_endian(zip, end + 10, 2);
+    std::size_t central = little_endian(zip, end + 16, 4);
+    std::size_t total = 0;
+    std::vector<std::uint8_t> out;
+    for (std::uint32_t index = 0; index < entries; ++index) {
+        if (central + 46 > zip.size() || little_endian(zip, central, 4) != 0x02014B50) return 0;
+        const std::uint32_t method = little_endian(zip, central + 10, 2);
+        const std::uint32_t crc = little_endian(zip, central + 16, 4);
+        const std::size_t packed = little_endian(zip, central + 20, 4);
+        const std::size_t size = little_endian(zip, central + 24, 4);
+        const std::size_t local = little_endian(zip, central + 42, 4);
+        central += 46 + little_endian(zip, central + 28, 2) + little_endian(zip, central + 30, 2) +
+                   little_endian(zip, central + 32, 2);
+        if (local + 30 > zip.size()) return 0;
+        const std::size_t data =
+            local + 30 + little_endian(zip, local + 26, 2) + little_endian(zip, local + 28, 2);
+        if (data + packed > zip.size()) return 0;
+        out.resize(size);
+        if (method == 8) {
+            z_stream stream{};
+            if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) return 0;
+            stream.next_in = const_cast<std::uint8_t*>(zip.data() + data);
+            stream.avail_in = static_cast<uInt>(packed);
+            stream.next_out = out.data();
+            stream.avail_out = static_cast<uInt>(size);
+            const int result = inflate(&stream, Z_FINISH);
+            inflateEnd(&stream);
+            if (result != Z_STREAM_END || stream.total_out != size) return 0;
+        } else if (method == 0 && packed == size) {
+            std::copy_n(zip.begin() + static_cast<std::ptrdiff_t>(data), size, out.begin());
+        } else {
+            return 0;
+        }
+        if (crc32(0, out.data(), static_cast<uInt>(size)) != crc) return 0;
+        total += size;
+    }
+    return total;
+}
+
 void BM_OpenIssueDirectory(benchmark::State& state) { open_issue_benchmark(state, kIssueDir); }
 BENCHMARK(BM_OpenIssueDirectory);
 
 void BM_OpenIssueZip(benchmark::State& state) { open_issue_benchmark(state, kIssueZip); }
 BENCHMARK(BM_OpenIssueZip);
 
-void BM_OpenIssueDmk(benchmark::State& state) {
+// The archive's floor: reading it and inflating its members, nothing more.
+void BM_InflateZipMembers(benchmark::State& state) {
+    if (inflate_zip_members(kIssueZip) == 0) {
+        state.SkipWithError("the sample ZIP could not be inflated");
+        return;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(inflate_zip_members(kIssueZip));
+}
+BENCHMARK(BM_InflateZipMembers);
+
+const DmkImage& dmk_image() {
     static const DmkImage image;
-    const std::string path = image.path();
+    return image;
+}
+
+void BM_OpenIssueDmk(benchmark::State& state) {
+    const std::string path = dmk_image().path();
     open_issue_benchmark(state, path);
     state.counters["image_bytes"] = static_cast<double>(std::filesystem::file_size(path));
 }
 BENCHMARK(BM_OpenIssueDmk);
+
+// The image's floor: reading the same file into memory.
+void BM_ReadDmkFile(benchmark::State& state) {
+    const std::string path = dmk_image().path();
+    if (read_file(path).empty()) {
+        state.SkipWithError("the DMK image could not be read");
+        return;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(read_file(path));
+}
+BENCHMARK(BM_ReadDmkFile);
 
 }  // namespace
 }  // namespace vortlen

@@ -19,7 +19,8 @@ probe=$BUILD_DIR/pty_probe
 vortlen=$BUILD_DIR/vortlen
 shot=$BUILD_DIR/vortlen-shot
 change_bytes=$BUILD_DIR/screen_change_bytes
-for program in "$probe" "$vortlen" "$shot" "$change_bytes"; do
+sixel_bytes=$BUILD_DIR/sixel_frame_bytes
+for program in "$probe" "$vortlen" "$shot" "$change_bytes" "$sixel_bytes"; do
     [ -x "$program" ] || { echo "terminal_bench: $program has not been built" >&2; exit 1; }
 done
 less=$(command -v less) || { echo "terminal_bench: less is not installed" >&2; exit 1; }
@@ -203,6 +204,26 @@ for graphics in kitty sixel; do
     percent=$(field idle percent <"$work/${graphics}1")
     judge pixel_idle_verdict "$percent" 1
     printf '  %-28s %7s %%   (target 1 %%: %s)\n' "$graphics: idle" "$percent" "$pixel_idle_verdict"
+done
+# Each sixel frame beside the fewest bytes its screen needs (its lit pixels alone, run-length
+# coded, tools/sixel_frame_bytes.cpp, from vortlen-shot's bitmap of the same screen): at most
+# 1.5 times that; and a page flip never more than drawing the new page whole. The picture is
+# drawn in many frames, all of them held together to its final screen's floor.
+keys=""
+for pixel_step in "${pixel_steps[@]}"; do
+    step=${pixel_step%%=*}
+    keys+=${pixel_step#*=}
+    bytes=$(field "$step" bytes <"$work/sixel1")
+    read -r floor whole < <("$shot" --dir "$issue" --keys "$keys" --pbm - |
+        "$sixel_bytes" 20 50 80 24 | sed 's/[a-z]*=//g')
+    judge floor_verdict "$(ratio "$bytes" "$floor")" 1.5
+    line=$(printf '  %-28s %7s bytes  floor %6s bytes  %5sx  (target 1.5x: %s)' \
+        "sixel: $step, beside its floor" "$bytes" "$floor" "$(ratio "$bytes" "$floor")" "$floor_verdict")
+    if [ "$step" = flip ] || [ "$step" = back ]; then
+        judge whole_verdict "$bytes" "$whole"
+        line+=$(printf ';  whole page %6s bytes (no more: %s)' "$whole" "$whole_verdict")
+    fi
+    echo "$line"
 done
 printf '  %-28s %7s ms  (%s; the wait for answers, at most 100 ms, target 150 ms: %s)\n' "silent terminal: start" "$silent_ms" "$(range $silent_ms $silent_min $silent_max $silent_n)" "$silent_verdict"
 exit "$missed"

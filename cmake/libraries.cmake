@@ -27,8 +27,13 @@ vortlen_library(vortlen_source src/source EXCEPT source_error.h source_limits.h
 # The rules an archive's members keep to (names, bounds): pure, so the page applies the very same
 # rules to the members its own ZIP reader hands over.
 set(VORTLEN_MEMBER_RULES member_rules.cpp member_rules.h)
-list(TRANSFORM VORTLEN_MEMBER_RULES PREPEND src/source/archive/ OUTPUT_VARIABLE rules_files)
-vortlen_library(vortlen_member_rules FILES ${rules_files} USES vortlen_source)
+vortlen_library(vortlen_member_rules IN src/source/archive FILES ${VORTLEN_MEMBER_RULES}
+                USES vortlen_source)
+# A ZIP member's data inflated and checked against what the archive says of it, under the member
+# rules: pure C++, for the page's own ZIP reader.
+set(VORTLEN_ZIP_DATA inflate.cpp inflate.h zip_member_data.cpp zip_member_data.h)
+vortlen_library(vortlen_zip_data IN src/source/archive FILES ${VORTLEN_ZIP_DATA}
+                USES vortlen_member_rules)
 # What a text screen shows in its cells, recognised from the picture.
 vortlen_library(vortlen_cells src/host/cells USES vortlen_console)
 # The crisp 4 : 3 scale of the picture, shared by the window, the terminal's pixels and the page.
@@ -51,8 +56,10 @@ vortlen_library(vortlen_headless src/host/headless USES vortlen_console)
 # vortlen_source stays free of both (the web build compiles it without them).
 pkg_check_modules(LIBARCHIVE REQUIRED IMPORTED_TARGET libarchive)
 pkg_check_modules(LHASA REQUIRED IMPORTED_TARGET liblhasa)
-vortlen_library(vortlen_archive src/source/archive EXCEPT ${VORTLEN_MEMBER_RULES}
-                USES vortlen_source vortlen_member_rules PkgConfig::LIBARCHIVE PkgConfig::LHASA)
+vortlen_library(vortlen_archive src/source/archive
+                EXCEPT ${VORTLEN_MEMBER_RULES} ${VORTLEN_ZIP_DATA}
+                USES vortlen_source vortlen_member_rules vortlen_zip_data PkgConfig::LIBARCHIVE
+                     PkgConfig::LHASA)
 # Opening an issue by its kind: a directory, an archive, a disk image.
 vortlen_library(vortlen_open src/source/open USES vortlen_source vortlen_archive)
 # The shelf: the issues beneath a folder or inside an archive, and the search of them all.
@@ -67,14 +74,16 @@ vortlen_library(vortlen_shotlib src/app/shot
                      vortlen_cells
                      PkgConfig::LIBPNG)
 # What the programs themselves share (src/app), less the programs.
-vortlen_library(vortlen_app src/app USES vortlen_console vortlen_source vortlen_shelf vortlen_reader
-                vortlen_headless vortlen_cells ${CMAKE_DL_LIBS}
+vortlen_library(vortlen_app src/app
+                USES vortlen_console vortlen_source vortlen_shelf vortlen_reader vortlen_headless
+                     vortlen_cells ${CMAKE_DL_LIBS}
                 EXCEPT main.cpp shot_main.cpp window_module.cpp web_main.cpp)
 
 # What the terminal sends, decoded into keys: pure, so the fuzzer links it without curses.
-set(VORTLEN_TERMINAL_INPUT key_decoder.cpp key_decoder.h terminal_tokenizer.cpp terminal_tokenizer.h)
-list(TRANSFORM VORTLEN_TERMINAL_INPUT PREPEND src/host/terminal/ OUTPUT_VARIABLE input_files)
-vortlen_library(vortlen_terminal_input FILES ${input_files} USES vortlen_console)
+set(VORTLEN_TERMINAL_INPUT key_decoder.cpp key_decoder.h terminal_tokenizer.cpp
+    terminal_tokenizer.h)
+vortlen_library(vortlen_terminal_input IN src/host/terminal FILES ${VORTLEN_TERMINAL_INPUT}
+                USES vortlen_console)
 
 if(VORTLEN_HOSTS)
   pkg_check_modules(NCURSESW REQUIRED IMPORTED_TARGET ncursesw)

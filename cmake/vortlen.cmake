@@ -20,16 +20,16 @@ add_compile_options(${VORTLEN_WARNINGS})
 # other way, so the console cannot even include a host's or the reader's header, nor the reader a
 # host's: the layers_* tests show such an include failing to compile.
 #
-#   vortlen_library(<name> <folder>... [FILES <file>...] [EXCEPT <file name>...]
+#   vortlen_library(<name> <folder>... [IN <folder> FILES <file>...] [EXCEPT <file name>...]
 #                   [USES <library>...] [SOURCES <extra source>...] [WEB_ONLY <file name>...])
 #
-# builds <name> from the .cpp files of the folders and the FILES (paths of single files, for a
-# library that holds only part of a folder), less the EXCEPT (sources of programs that stand in
-# the folder, or files that another library holds); its include root links the headers among
-# them. WEB_ONLY names files of the folders that only the web build compiles. A library without
+# builds <name> from the .cpp files of the folders and the FILES (single files, for a library
+# that holds only part of a folder: names within the folder IN, or else paths), less the EXCEPT
+# (sources of programs that stand in the folder, or files that another library holds); its
+# include root links the headers among them. WEB_ONLY names files of the folders that only the web build compiles. A library without
 # a source is an interface library.
 function(vortlen_library name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "FILES;EXCEPT;USES;SOURCES;WEB_ONLY")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "IN" "FILES;EXCEPT;USES;SOURCES;WEB_ONLY")
   set(root ${CMAKE_BINARY_DIR}/include/${name})
   file(REMOVE_RECURSE ${root})
   set(except ${arg_EXCEPT})
@@ -45,6 +45,9 @@ function(vortlen_library name)
     list(APPEND files ${found})
   endforeach()
   foreach(file ${arg_FILES})
+    if(arg_IN)
+      set(file ${arg_IN}/${file})
+    endif()
     list(APPEND files ${VORTLEN_ROOT}/${file})
   endforeach()
   set(sources ${arg_SOURCES})

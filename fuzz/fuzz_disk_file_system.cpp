@@ -3,7 +3,7 @@
 // and directory sectors the rest of the input changes, each byte XORed over one of theirs. The
 // reader must then refuse the disk with SourceError, or list its files and read every one within
 // its size, whole unless its listing names a problem, failing only with the read error of a damaged
-// sector.
+// sector; and the files together never give more than the disk's sectors hold.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -19,6 +19,7 @@
 namespace {
 
 using namespace vortlen::disk;
+using vortlen::fuzz::check;
 
 struct Kind {
     Dos dos;
@@ -26,9 +27,10 @@ struct Kind {
 };
 
 constexpr Kind kKinds[] = {
-    {Dos::trsdos23, {Density::single, 1, 35}}, {Dos::ldos5, {Density::double_, 2, 40}},
-    {Dos::trsdos6, {Density::single, 1, 40}},  {Dos::newdos80, {Density::double_, 1, 40}},
-    {Dos::newdos80, {Density::single, 2, 70}}, {Dos::trsdos13, {Density::double_, 1, 40}},
+    {Dos::trsdos23, {Density::single, 1, 35}},        {Dos::ldos5, {Density::double_, 2, 40}},
+    {Dos::trsdos6, {Density::single, 1, 40}},         {Dos::newdos80, {Density::double_, 1, 40}},
+    {Dos::newdos80, {Density::single, 2, 70}},        {Dos::trsdos13, {Density::double_, 1, 40}},
+    {Dos::newdos80, {Density::double_, 2, 40, true}},
 };
 
 SectorMap sound_disk(const Kind& kind) {
@@ -53,11 +55,13 @@ SectorMap changed(const SectorMap& map, const DosLayout& layout,
         for (int side = 0; side < map.sides(); ++side) {
             for (Sector sector : map.track(cylinder, side)) {
                 std::vector<std::uint8_t> bytes(sector.data.begin(), sector.data.end());
-                const int relative = cylinder * layout.sectors_per_cylinder() +
-                                     side * layout.sectors_per_track + sector.number -
-                                     layout.first_sector;
+                // A cylinder 0 outside the numbering holds the boot sector and nothing else used.
+                const bool apart = cylinder < layout.first_cylinder;
+                const int relative =
+                    (cylinder - layout.first_cylinder) * layout.sectors_per_cylinder() +
+                    side * layout.sectors_per_track + sector.number - layout.first_sector;
                 int slot = -1;
-                if (relative == 0) slot = 0;
+                if (apart ? side == 0 && sector.number == 0 : relative == 0) slot = 0;
                 if (relative >= layout.directory_start && relative < directory_end) {
                     slot = 1 + relative - layout.directory_start;
                 }
@@ -91,6 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     } catch (const vortlen::SourceError&) {
         return 0;
     }
-    vortlen::fuzz::check_every_listed_file(*source);
+    // No two files own one granule: together they never give more than the disk holds.
+    check(vortlen::fuzz::check_every_listed_file(*source) <=
+          static_cast<std::uint64_t>(source->layout().total_sectors()) * kDosSectorSize);
     return 0;
 }

@@ -1,11 +1,12 @@
 // Fuzzes the disk image formats with arbitrary bytes: detection, and the loader of every format
 // whatever detection says. Checks that a loader either refuses the image with SourceError or gives
 // sectors of the four sizes whose every byte can be read; that a JV1 image detection accepts
-// always loads; and that what was loaded, written again as DMK (which holds any sector) and as
-// JV3 or JV1 where they hold it, reads back the same (JV1 in the order of the sector numbers,
-// the only one it has). On top, the file systems: a disk whose DOS is found lists its files, and
-// every file reads within its size, whole unless its listing names a problem, failing only with
-// the read error of a damaged sector.
+// always loads unless it ends inside a sector; and that what was loaded, written again as DMK
+// (which holds any sector) and as JV3 or JV1 where they hold it, reads back the same (JV1 in the
+// order of the sector numbers, the only one it has). On top, the file systems: a disk whose DOS is
+// found lists its files, and every file reads within its size, whole unless its listing names a
+// problem, failing only with the read error of a damaged sector, and the files together never give
+// more than the sectors hold, since no two files own one granule.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -98,14 +99,25 @@ void check_written_again(const SectorMap& map, ImageFormat format, Write write) 
                                      : same_sectors(map, again));
 }
 
+std::uint64_t sector_bytes(const SectorMap& map) {
+    std::uint64_t bytes = 0;
+    for (int cylinder = 0; cylinder < map.cylinders(); ++cylinder) {
+        for (int side = 0; side < map.sides(); ++side) {
+            for (const Sector& sector : map.track(cylinder, side)) bytes += sector.data.size();
+        }
+    }
+    return bytes;
+}
+
 void check_file_system(SectorMap map) {
+    const std::uint64_t held = sector_bytes(map);
     std::optional<vortlen::disk::DiskSource> source;
     try {
         source.emplace(std::move(map));
     } catch (const vortlen::SourceError&) {
         return;  // no directory found, or one damaged beyond reading
     }
-    vortlen::fuzz::check_every_listed_file(*source);
+    check(vortlen::fuzz::check_every_listed_file(*source) <= held);
 }
 
 }  // namespace
@@ -118,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         try {
             map = vortlen::disk::load_image(input, format);
         } catch (const vortlen::SourceError&) {
-            check(!(detected == ImageFormat::jv1 && format == ImageFormat::jv1));
+            check(!(detected == ImageFormat::jv1 && format == ImageFormat::jv1 && size % 256 == 0));
             continue;
         }
         check_sectors(*map);

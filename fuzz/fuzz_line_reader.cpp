@@ -11,14 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "console/control_codes.h"
 #include "console/errors.h"
 #include "console/span_source.h"
 #include "console/text_file.h"
 
 namespace {
 
-constexpr std::uint8_t kCr = 13;
-constexpr std::uint8_t kLf = 10;
+using vortlen::control::kCarriageReturn;
+using vortlen::control::kLineFeed;
+
 constexpr std::size_t kMaxLine = 255;
 
 void check(bool holds) {
@@ -31,22 +33,22 @@ std::vector<std::string> reference_lines(std::span<const std::uint8_t> data) {
     std::size_t i = 0;
     bool last_stored_is_lf = false;  // across the pieces of one line
     const auto skip_lfs = [&] {
-        while (i < data.size() && data[i] == kLf) ++i;
+        while (i < data.size() && data[i] == kLineFeed) ++i;
     };
     while (i < data.size()) {
         std::string line;
         bool ended = false;
         while (line.size() < kMaxLine && i < data.size()) {
             const std::uint8_t byte = data[i++];
-            if (byte == kCr && !last_stored_is_lf) {
+            if (byte == kCarriageReturn && !last_stored_is_lf) {
                 skip_lfs();
                 ended = true;
                 break;
             }
             line += static_cast<char>(byte);
-            last_stored_is_lf = byte == kLf;
+            last_stored_is_lf = byte == kLineFeed;
         }
-        if (!ended && line.size() == kMaxLine && i < data.size() && data[i] == kCr &&
+        if (!ended && line.size() == kMaxLine && i < data.size() && data[i] == kCarriageReturn &&
             !last_stored_is_lf) {
             ++i;
             skip_lfs();

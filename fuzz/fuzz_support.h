@@ -37,10 +37,12 @@ inline std::vector<std::vector<std::uint8_t>> split_at_marks(std::span<const std
 // Reads every listed file in blocks of 128 bytes, as the file services do: each reads within its
 // size, whole unless its listing names a problem, failing only with the read error of a damaged
 // sector. A later file of a name already listed must say so, since the name opens the earlier one.
-inline void check_every_listed_file(const IssueSource& source) {
+// Returns the bytes the files gave in all.
+inline std::uint64_t check_every_listed_file(const IssueSource& source) {
     const std::vector<SourceEntry> listed = source.list();
     check(source.names(0).size() == listed.size());
     std::set<std::string> seen;
+    std::uint64_t all = 0;
     for (const SourceEntry& entry : listed) {
         if (!seen.insert(entry.name).second) {
             check(!entry.problem.empty());
@@ -63,7 +65,9 @@ inline void check_every_listed_file(const IssueSource& source) {
                 break;
             }
         }
+        all += total;
     }
+    return all;
 }
 
 }  // namespace vortlen::fuzz

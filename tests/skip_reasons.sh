@@ -11,7 +11,7 @@ reasons=$(awk '
     /^[^ ]+:[0-9]+: Skipped$/ { in_skip = 1; reason = ""; next }
     in_skip && /^\[  SKIPPED \] / {
         sub(/^\[  SKIPPED \] /, ""); sub(/ \([0-9]+ ms\)$/, "")
-        print "  " $0 ": " reason
+        print "  " $0 ": " (reason == "" ? "(no reason given)" : reason)
         in_skip = 0; next
     }
     in_skip && /^$/ { next }

@@ -4,7 +4,9 @@
 // samples/issue12.dsk is `make_disk_image --format jv1 --dos trsdos23 samples/issue12.dsk` with
 // the files of samples/issue in the order of their names; tests/e2e/sample_issue.sh checks it.
 // Usage: make_disk_image --format jv1|jv3|dmk --dos trsdos23|ldos5|trsdos6|newdos80|trsdos13
-//            [--density single|double] [--sides 1|2] [--cylinders N] [--fragment] OUT FILE...
+//            [--density single|double] [--sides 1|2] [--cylinders N] [--cylinder0 single]
+//            [--fragment] OUT FILE...
+// --cylinder0 single: a double-density NEWDOS/80 disk whose cylinder 0 is in single density.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -30,8 +32,9 @@ int usage() {
     std::fputs(
         "usage: make_disk_image --format jv1|jv3|dmk --dos "
         "trsdos23|ldos5|trsdos6|newdos80|trsdos13\n"
-        "           [--density single|double] [--sides 1|2] [--cylinders N] [--fragment] "
-        "OUT FILE...\n",
+        "           [--density single|double] [--sides 1|2] [--cylinders N] "
+        "[--cylinder0 single]\n"
+        "           [--fragment] OUT FILE...\n",
         stderr);
     return 2;
 }
@@ -59,6 +62,7 @@ struct Options {
     int sides = 0;
     int cylinders = 0;
     bool fragment = false;
+    bool single_density_cylinder0 = false;
     std::vector<std::string> paths;  // OUT, then the files
 };
 
@@ -78,6 +82,9 @@ bool parse(int argc, char** argv, Options& options) {
             const std::string value = argv[++index];
             if (value != "single" && value != "double") return false;
             options.density = value == "single" ? Density::single : Density::double_;
+        } else if (argument == "--cylinder0" && has_value) {
+            if (std::string(argv[++index]) != "single") return false;
+            options.single_density_cylinder0 = true;
         } else if (argument == "--sides" && has_value) {
             options.sides = std::atoi(argv[++index]);
         } else if (argument == "--cylinders" && has_value) {
@@ -121,6 +128,7 @@ int main(int argc, char** argv) {
         vortlen::disk::DiskShape shape = vortlen::disk::default_shape(*options.dos, density);
         if (options.sides != 0) shape.sides = options.sides;
         if (options.cylinders != 0) shape.cylinders = options.cylinders;
+        shape.single_density_cylinder0 = options.single_density_cylinder0;
         std::vector<vortlen::disk::NamedFile> files;
         for (std::size_t index = 1; index < options.paths.size(); ++index) {
             const std::string& path = options.paths[index];

@@ -14,7 +14,6 @@
 #include "app/command_line.h"
 #include "app/issue_commands.h"
 #include "app/shelf_commands.h"
-#include "app/time_zone.h"
 #include "app/version.h"
 #include "app/window_loader.h"
 #include "console/console.h"
@@ -22,6 +21,7 @@
 #include "reader/reader.h"
 #include "reader/shelf_screen.h"
 #include "shelf/shelf.h"
+#include "source/archive/archive_members.h"
 #include "source/errno_words.h"
 #include "source/source_error.h"
 
@@ -77,7 +77,8 @@ int read_on_host(const Reading& reading, const vortlen::CommandLine& line) {
     return read_in_terminal(reading, line, window);
 }
 
-// Reads the issue or the shelf that was opened; the shelf's walk is done before its first screen.
+// Reads the issue or the shelf that was opened; the shelf's walk is done before its first screen,
+// and the first page of a search's results shows as soon as it is known.
 int read_opened(const vortlen::OpenedPath& opened, const vortlen::CommandLine& line) {
     if (!opened.shelf) {
         return read_on_host(
@@ -87,10 +88,12 @@ int read_opened(const vortlen::OpenedPath& opened, const vortlen::CommandLine& l
             line);
     }
     const vortlen::ShelfBookshelf shelf(opened.shelf);
+    const vortlen::ShelfOptions options{.results_while_searching = true};
     return read_on_host(
         [&](vortlen::Host& host) {
             return vortlen::run_program(
-                host, [&](vortlen::Console& console) { vortlen::run_shelf(console, shelf); },
+                host,
+                [&](vortlen::Console& console) { vortlen::run_shelf(console, shelf, options); },
                 stderr);
         },
         line);
@@ -152,7 +155,7 @@ int run_command(const vortlen::CommandLine& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    vortlen::name_the_time_zone();
+    vortlen::read_the_local_time_zone_once();
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     vortlen::CommandLine line;
     try {

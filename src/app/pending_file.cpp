@@ -43,11 +43,14 @@ void install_handlers() {
     }
 }
 
-void block_ending_signals(bool block) {
+// Blocks the three signals; returns the mask to restore.
+sigset_t block_ending_signals() {
     sigset_t set;
     sigemptyset(&set);
     for (const int signal : kEndingSignals) sigaddset(&set, signal);
-    ::sigprocmask(block ? SIG_BLOCK : SIG_UNBLOCK, &set, nullptr);
+    sigset_t previous;
+    ::sigprocmask(SIG_BLOCK, &set, &previous);
+    return previous;
 }
 
 std::string proc_path(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
@@ -80,11 +83,11 @@ bool PendingFile::open_named(const std::set<std::string>& names) {
                       attempt);
         if (names.count(name) != 0) continue;
         // The handler knows the name before the file exists, so no signal can leave it behind.
-        block_ending_signals(true);
+        const sigset_t previous = block_ending_signals();
         std::memcpy(armed_name, name, sizeof name);
         armed_directory = directory_;
         armed = 1;
-        block_ending_signals(false);
+        ::sigprocmask(SIG_SETMASK, &previous, nullptr);
         fd_ =
             ::openat(directory_, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd_ >= 0) {

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "app/shot/shot_command.h"
-#include "app/time_zone.h"
+#include "source/archive/archive_members.h"
 
 int main(int argc, char** argv) {
-    vortlen::name_the_time_zone();
+    vortlen::read_the_local_time_zone_once();
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     return vortlen::run_shot_command(args, stdout, stderr);
 }

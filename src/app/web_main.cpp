@@ -18,11 +18,20 @@
 #include "host/web/web_keys.h"
 #include "reader/reader.h"
 #include "source/archive/member_rules.h"
+#include "source/archive/zip_member_data.h"
 #include "source/disk/disk_image.h"
 #include "source/issue_members.h"
 #include "source/memory_source.h"
 #include "source/source_error.h"
 #include "source/source_limits.h"
+
+// The data of the member being read, as the page holds it: the next `count` bytes into `into`;
+// returns how many (0 at its end).
+// clang-format off
+EM_JS(int, page_read_member_data, (std::uint8_t* into, int count), {
+    return Module.page.readMemberData(HEAPU8, into, count);
+});
+// clang-format on
 
 namespace {
 
@@ -52,7 +61,7 @@ int run_members(std::vector<vortlen::MemoryIssueSource::File> files) {
 }
 
 // The members of the ZIP archive the page is reading, gathered by the program's own rules as
-// the page inflates them, and the last refusal's words.
+// the page hands them over, and the last refusal's words.
 vortlen::MemberCollector archive_members;
 std::string refusal;
 
@@ -115,9 +124,18 @@ EMSCRIPTEN_KEEPALIVE const char* vortlen_member_begin(const std::uint8_t* name,
     });
 }
 
-EMSCRIPTEN_KEEPALIVE const char* vortlen_member_append(const std::uint8_t* bytes,
-                                                       std::uint32_t size) {
-    return refusal_of([&] { archive_members.append(std::span(bytes, size)); });
+// The data of the member begun last, stored (`method` 0) or deflated (8), as the page gives it
+// (page_read_member_data), into the member: counted against its stated size and the bounds as
+// it comes out, its CRC-32 checked.
+EMSCRIPTEN_KEEPALIVE const char* vortlen_member_read(int method, double crc) {
+    return refusal_of([&] {
+        const vortlen::ReadBytes read = [](std::span<std::uint8_t> into) {
+            return static_cast<std::size_t>(
+                page_read_member_data(into.data(), static_cast<int>(into.size())));
+        };
+        vortlen::read_zip_member_data(static_cast<std::uint16_t>(method),
+                                      static_cast<std::uint32_t>(crc), read, archive_members);
+    });
 }
 
 // The refusal of the member begun last, for what the page finds wrong with it.

@@ -81,19 +81,20 @@ void Console::close_all_files() {
 
 void Console::end_program() { throw ProgramExit{0}; }
 
-std::optional<FatalError> Console::run_issue(const IssueSource& issue,
-                                             const std::function<void(Console&)>& body) {
+bool Console::run_issue(const IssueSource& issue, std::string_view report_name,
+                        const std::function<void(Console&)>& body) {
     Console inner(host_, issue);
     try {
         body(inner);
-        return std::nullopt;
+        return false;
     } catch (const FatalError& error) {
+        keep_report_line(std::string(report_name) + ": " + report_line(error));
         inner.print_fatal_report(error);
         host_.finish_tones();
         inner.close_all_files();
         inner.wait_key();
         inner.clear_screen();
-        return error;
+        return true;
     }
 }
 

@@ -49,6 +49,10 @@ public:
     const Screen& screen() const { return screen_; }
     Screen& screen() { return screen_; }
 
+    // Shows the screen as it is now, without waiting for anything (a screen that stays up while
+    // the program works on).
+    void present() { host_.present(screen_.bitmap()); }
+
     // --- Keyboard ---
     // Returns at once: "" when no key waits, one character, or a 0 byte and the scan code.
     std::string poll();
@@ -85,12 +89,13 @@ public:
 
     // --- An issue opened from inside the program (the shelf) ---
     // Runs `body` on a console of its own over the same host with the files of `issue`, which
-    // starts as a console does at the program's start. A fatal error does not end the program: its
-    // report is shown on that console's screen, the tones finish, the files close, and after a key
-    // the screen is cleared and the error is returned. Anything else `body` throws (ProgramExit
-    // among it) passes on.
-    std::optional<FatalError> run_issue(const IssueSource& issue,
-                                        const std::function<void(Console&)>& body);
+    // starts as a console does at the program's start. A fatal error does not end the program:
+    // its report line, after `report_name` and ": ", is kept for the program's end (first, so
+    // that a signal during what follows loses nothing), its report is shown on that console's
+    // screen, the tones finish, the files close, and after a key the screen is cleared. Anything
+    // else `body` throws (ProgramExit among it) passes on. True when a fatal error ended it.
+    bool run_issue(const IssueSource& issue, std::string_view report_name,
+                   const std::function<void(Console&)>& body);
     // A report line to be written to the program's report after the display is restored, however
     // the program ends, before the report line of a fatal error that ends it.
     void keep_report_line(std::string line) { kept_report_lines_.push_back(std::move(line)); }

@@ -55,7 +55,8 @@ void LineRenderer::show_inverted_byte(std::uint8_t code) const {
     const int column = console_.cursor_column();
     const char byte = static_cast<char>(code);
     show_bytes(std::string_view(&byte, 1));
-    // A control code shows no cell of its own.
+    // No hit holds a code below 32 (none can be typed, and a tab is no blank); such a code may
+    // act instead of showing a cell, so none is inverted.
     if (code < kFirstDrawnCode) return;
     // A character in the very last cell scrolls the screen at once and moves up with it; a
     // pattern is drawn into the cell found before the scroll.

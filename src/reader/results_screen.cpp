@@ -75,8 +75,19 @@ private:
         }
     }
 
+    // The page once its results are known. Where it may show while the search goes on, it is
+    // shown saying so, and drawn again once the search has ended: keys typed meanwhile wait.
     void show_page() {
         wait_for_page();
+        draw_page();
+        if (search_->finished()) return;
+        console_.present();
+        search_->wait_until_finished();
+        wait_for_page();
+        draw_page();
+    }
+
+    void draw_page() {
         console_.clear_screen();
         const std::size_t end = std::min(first_on_page() + kShelfPageRows, counted_);
         for (std::size_t k = first_on_page(); k < end; ++k) show_row(k, *search_->wait_for(k));

@@ -11,7 +11,8 @@ namespace vortlen {
 
 // Searches `shelf` for `typed` (more than blanks) and shows the results until Q, which returns
 // (the caller draws its own screen again). With `while_searching`, a page is shown as soon as it
-// is full or the search has ended; else only once the search has ended.
+// is full or the search has ended, saying that it is still searching, and drawn again when the
+// search ends; else only once the search has ended.
 void show_results(Console& console, const Bookshelf& shelf, const std::string& typed,
                   bool while_searching);
 

@@ -2,7 +2,6 @@
 
 #include <exception>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "console/file_errors.h"
@@ -19,20 +18,16 @@ void run_shelf_issue(Console& console, const Bookshelf& shelf, std::size_t index
     } catch (const std::exception& error) {
         why_not = error.what();
     }
-    std::optional<FatalError> fatal;
+    const std::string report_name = printable_file_name(std::string(shelf.place(index)));
     if (issue) {
-        fatal = console.run_issue(*issue, body);
-    } else {
-        // An issue that can no longer be opened is an index that cannot be found: the report of
-        // that, with the reason.
-        fatal = console.run_issue(console.issue(), [&](Console&) {
-            throw FatalError{err::kFileNotFound, at(Location::kOpenIndex), why_not};
-        });
+        console.run_issue(*issue, report_name, body);
+        return;
     }
-    if (fatal) {
-        console.keep_report_line(printable_file_name(std::string(shelf.place(index))) + ": " +
-                                 report_line(*fatal));
-    }
+    // An issue that can no longer be opened is an index that cannot be found: the report of
+    // that, with the reason.
+    console.run_issue(console.issue(), report_name, [&](Console&) {
+        throw FatalError{err::kFileNotFound, at(Location::kOpenIndex), why_not};
+    });
 }
 
 }  // namespace vortlen

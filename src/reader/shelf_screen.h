@@ -9,8 +9,9 @@ namespace vortlen {
 
 struct ShelfOptions {
     // Whether a results page may be shown before its search has ended, saying that it is still
-    // searching (the interactive hosts). Off, every search ends before its results are shown, so
-    // that what the headless host shows never depends on timing.
+    // searching, and drawn again once it has (the interactive hosts). Off, every search ends
+    // before its results are shown, so that what the headless host shows never depends on
+    // timing.
     bool results_while_searching = false;
 };
 

@@ -2,14 +2,16 @@
 # TRS-80 disk images as make_disk_image writes them and vortlen reads them: the sample issue on a
 # disk of each DOS in each image format that holds it, listed with its files' sizes and extracted
 # byte for byte; a disk with a damaged extent listed with the file named on standard error; a
-# disk whose directory is not where its boot sector says refused in one line.
+# disk whose directory is not where its boot sector says, or is blank, refused in one line; a
+# file whose extent is another file's named damaged and never extracted; images cut short named
+# so.
 # Called as: bash disk_images.sh BUILD_DIR SOURCE_DIR
 set -u
 
 build_dir=$(cd "$1" && pwd)
 source_dir=$(cd "$2" && pwd)
 sample="$source_dir/samples/issue"
-for tool in make_disk_image vortlen; do
+for tool in make_disk_image make_zip vortlen; do
     [ -x "$build_dir/$tool" ] || { echo "no $tool in $build_dir"; exit 1; }
 done
 
@@ -36,9 +38,11 @@ run() {
 }
 
 # --- Each DOS in each format that holds its disks -------------------------------------------
+row=0
 while read -r dos format options; do
+    row=$((row + 1))
     label="$dos in $format${options:+ ($options)}"
-    image="$work/$dos-$format.img"
+    image="$work/$row-$dos-$format.img"
     # shellcheck disable=SC2086
     "$build_dir/make_disk_image" --format "$format" --dos "$dos" $options "$image" "${files[@]}" ||
         { fail "$label: make_disk_image failed"; continue; }
@@ -51,10 +55,10 @@ while read -r dos format options; do
             [ "$(printf '%s\n' "$out" | head -n 1)" = "BOOT.SYS	1536" ] ||
             fail "$label: the listing does not start with BOOT/SYS: $out"
     fi
-    run --extract "$image" "$work/out-$dos-$format"
+    run --extract "$image" "$work/out-$row"
     [ "$status" -eq 0 ] || fail "$label: --extract: status $status: $err"
     for file in "${files[@]}"; do
-        cmp -s "$file" "$work/out-$dos-$format/$(basename "$file")" ||
+        cmp -s "$file" "$work/out-$row/$(basename "$file")" ||
             fail "$label: --extract: $(basename "$file") differs"
     done
 done <<'CASES'
@@ -68,6 +72,8 @@ trsdos6  dmk --density single --cylinders 80
 newdos80 jv1
 newdos80 jv3 --fragment
 newdos80 dmk --density single --sides 2 --cylinders 70
+newdos80 jv3 --cylinder0 single
+newdos80 dmk --sides 2 --cylinder0 single --fragment
 trsdos13 jv3
 trsdos13 dmk
 CASES
@@ -95,6 +101,51 @@ run --list "$work/nodir.dsk"
 [ "$status" -eq 1 ] && [ -z "$out" ] &&
     [ "$err" = "vortlen: $work/nodir.dsk: directory cylinder 90 is not on the disk" ] ||
     fail "a directory cylinder not on the disk: status $status: $err"
+
+# --- Hostile: a file whose extent is another's, a blank directory, an image cut short --------
+# The second file's entry is the third of directory sector 3; its first extent made the first's.
+second=$(basename "${files[1]}")
+cp "$work/sound.dsk" "$work/shared.dsk"
+dd if="$work/sound.dsk" of="$work/shared.dsk" bs=1 count=2 conv=notrunc status=none \
+    skip=$(((17 * 10 + 2) * 256 + 2 * 32 + 22)) seek=$(((17 * 10 + 3) * 256 + 2 * 32 + 22))
+run --list "$work/shared.dsk"
+[ "$status" -eq 1 ] && [ "$(printf '%s\n' "$err" | wc -l)" -eq 1 ] &&
+    [[ "$err" == *"${second%.*}"*"is ${first}'s"* ]] ||
+    fail "a granule of an earlier file: --list status $status: $err"
+run --extract "$work/shared.dsk" "$work/out-shared"
+written=$(du -sb "$work/out-shared" | cut -f1)
+[ "$status" -eq 1 ] && [ "$written" -le "$(wc -c <"$work/shared.dsk")" ] ||
+    fail "a granule of an earlier file: --extract status $status, $written bytes written"
+[ ! -e "$work/out-shared/$second" ] || fail "a granule of an earlier file: $second extracted"
+# The same image inside a ZIP: the archive's one disk image, opened as such.
+mkdir "$work/zipped"
+cp "$work/shared.dsk" "$work/zipped/SHARED.DSK"
+"$build_dir/make_zip" "$work/shared.zip" "$work/zipped"
+run --extract "$work/shared.zip" "$work/out-shared-zip"
+written=$(du -sb "$work/out-shared-zip" | cut -f1)
+[ "$status" -eq 1 ] && [[ "$err" == *"read error: ${second%.*}"* ]] &&
+    [ "$written" -le "$(wc -c <"$work/shared.dsk")" ] ||
+    fail "a granule of an earlier file, zipped: --extract status $status, $written bytes: $err"
+
+cp "$work/sound.dsk" "$work/blank.dsk"
+dd if=/dev/zero of="$work/blank.dsk" bs=2560 seek=17 count=1 conv=notrunc status=none
+run --list "$work/blank.dsk"
+[ "$status" -eq 1 ] && [ -z "$out" ] &&
+    [[ "$err" == "vortlen: $work/blank.dsk: directory cylinder 17 holds no directory"* ]] ||
+    fail "a zeroed directory cylinder: status $status: $err"
+
+for kind in jv1 jv3; do
+    "$build_dir/make_disk_image" --format "$kind" --dos ldos5 --density single "$work/whole.$kind" \
+        "${files[@]}"
+    size=$(($(wc -c <"$work/whole.$kind") - 1000))
+    head -c "$size" "$work/whole.$kind" >"$work/cut.$kind"
+    run --list "$work/cut.$kind"
+    name=$(printf '%s' "$kind" | tr a-z A-Z)
+    [ "$status" -eq 1 ] && [ -z "$out" ] &&
+        [ "$err" = "vortlen: $work/cut.$kind: $name image cut short at byte $size" ] ||
+        fail "a $name image cut short: status $status: $err"
+done
+
 cmp -s "$work/sound.dsk" "$source_dir/samples/issue12.dsk" ||
     fail "make_disk_image did not write samples/issue12.dsk again"
 

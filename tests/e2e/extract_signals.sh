@@ -9,9 +9,10 @@ vortlen=$build/vortlen
 [ -x "$vortlen" ] || { echo "SKIP: vortlen was built without hosts"; exit 77; }
 [ -d /proc/self/fd ] || { echo "SKIP: no /proc to see the program's open files"; exit 77; }
 
+command -v python3 >/dev/null || { echo "SKIP: no python3 to watch the program's open files"; exit 77; }
+
 work=$(mktemp -d "${TMPDIR:-/tmp}/vortlen-extract-signals-XXXXXX")
-stopped=""
-trap '[ -n "$stopped" ] && kill -KILL "$stopped" 2>/dev/null; rm -rf "$work"' EXIT
+trap 'rm -rf "$work"' EXIT
 failures=0
 fail() {
     echo "FAIL: $*"
@@ -25,39 +26,49 @@ for name in B1.DAT B2.DAT B3.DAT B4.DAT; do
     head -c $((24 * 1024 * 1024)) /dev/urandom >"$issue/$name"
 done
 
-# True when the program `pid` has a file in directory `out` open.
-writing_into() {
-    local pid=$1 out=$2 fd
-    for fd in /proc/"$pid"/fd/*; do
-        case $(readlink "$fd" 2>/dev/null) in "$out"/*) return 0 ;; esac
-    done
-    return 1
-}
-
 # Starts an extract into `out`, and sends `signal` once the program is stopped with a file in
-# `out` open. Leaves $status; 1 when the extract ended before it could be caught.
+# `out` open. Leaves $status; 1 when the extract ended before it could be caught. The watching is
+# done by one Python process, which looks at the program's open files thousands of times while a
+# file is written: a shell loop starting readlink for every descriptor could miss a whole file
+# on a busy machine.
 extract_and_signal() {
-    local signal=$1 out=$2 pid tries
-    env --default-signal=TERM,INT,HUP "$vortlen" --extract "$issue" "$out" 2>"$work/err" &
-    pid=$!
-    for ((tries = 0; tries < 20000; tries++)); do
-        kill -0 "$pid" 2>/dev/null || break
-        writing_into "$pid" "$out" || continue
-        kill -STOP "$pid"
-        stopped=$pid
-        if writing_into "$pid" "$out"; then
-            kill -"$signal" "$pid"
-            kill -CONT "$pid"
-            wait "$pid"
-            status=$?
-            stopped=""
-            return 0
-        fi
-        kill -CONT "$pid"
-        stopped=""
-    done
-    wait "$pid"
-    return 1
+    local signal=$1 out=$2 outcome
+    outcome=$(python3 - "$signal" "$out" "$work/err" "$vortlen" "$issue" <<'PY'
+import os, signal, subprocess, sys
+name, out, err, vortlen, issue = sys.argv[1:]
+def writing_into(pid):
+    try:
+        for fd in os.listdir(f"/proc/{pid}/fd"):
+            try:
+                if os.readlink(f"/proc/{pid}/fd/{fd}").startswith(out + "/"):
+                    return True
+            except OSError:
+                pass
+    except OSError:
+        pass
+    return False
+with open(err, "w") as err_file:
+    program = subprocess.Popen(
+        ["env", "--default-signal=TERM,INT,HUP", vortlen, "--extract", issue, out],
+        stderr=err_file, restore_signals=True)
+    while program.poll() is None:
+        if not writing_into(program.pid):
+            continue
+        os.kill(program.pid, signal.SIGSTOP)
+        if writing_into(program.pid):
+            os.kill(program.pid, getattr(signal, "SIG" + name))
+            os.kill(program.pid, signal.SIGCONT)
+            status = program.wait()
+            # As the shell counts it: 128 and the signal's number for a program a signal ended.
+            print(128 - status if status < 0 else status)
+            sys.exit(0)
+        os.kill(program.pid, signal.SIGCONT)
+    print("missed")
+PY
+    )
+    [ "$outcome" != missed ] || return 1
+    status=$outcome
+    return 0
 }
 
 for signal in TERM INT HUP; do

@@ -54,7 +54,9 @@ wait_for_screen "the shelf after the results" "$keys" "$shelf"
 
 press q
 expect_ended_and_restored 0
-"$SHOT" --dir "$shelf" --keys "$keys" >/dev/null 2>"$WORK/shot.err"
+# vortlen-shot stops at the shelf's last wait with status 0, the failed issue's line written.
+"$SHOT" --dir "$shelf" --keys "$keys" >/dev/null 2>"$WORK/shot.err" ||
+    fail "vortlen-shot ended with status $? at a wait of the shelf"
 grep -qx 'broken: Error 53 at pgm-ctr: 210 (.*)' "$WORK/err" ||
     fail "standard error is not the broken issue's report line: $(cat "$WORK/err")"
 cmp -s "$WORK/err" "$WORK/shot.err" ||

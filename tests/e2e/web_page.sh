@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# The reader as a web page, in headless Chromium (tests/web/web_test.mjs): every screen of the
-# sample issue, a fatal error and issues opened from a ZIP or a disk image, bit for bit as
-# vortlen-shot shows them. The page is brought up to date first (make web: a few seconds when
-# nothing changed). Skipped only where emscripten, Chromium or Node.js is not installed.
+# The reader as a web page, in headless Chromium and then in headless Firefox ESR
+# (tests/web/web_test.mjs): every screen of the sample issue, a fatal error and issues opened
+# from a ZIP or a disk image, bit for bit as vortlen-shot shows them; hostile archives refused
+# as the program refuses them, within the memory bound. The page is brought up to date first
+# (make web: a few seconds when nothing changed). Skipped only where emscripten, a browser or
+# Node.js is not installed.
 set -uo pipefail
 BUILD=$1
 SOURCE=$2
 WEB=${VORTLEN_WEB_DIR:-$SOURCE/build-web}
 
-for tool in emcc chromium node; do
+for tool in emcc chromium firefox-esr node; do
     if ! command -v "$tool" >/dev/null; then
         echo "SKIP: $tool is not installed (scripts/install-deps browser)"
         exit 77
@@ -19,4 +21,8 @@ if ! make --no-print-directory -C "$SOURCE" web WEB="$WEB" >"$BUILD/web_page.mak
     echo "FAIL: make web"
     exit 1
 fi
-exec node "$SOURCE/tests/web/web_test.mjs" "$BUILD" "$SOURCE" "$WEB/site"
+status=0
+for browser in chromium firefox; do
+    node "$SOURCE/tests/web/web_test.mjs" "$BUILD" "$SOURCE" "$WEB/site" "$browser" || status=1
+done
+exit $status

@@ -162,6 +162,15 @@ TEST(PbmImage, HeaderThenTheBitmapBytesWithOneForLit) {
     EXPECT_EQ(static_cast<unsigned char>(data[2]), 0x00);
 }
 
+TEST(PbmImage, ReadBackAsTheBitmapItWasWrittenFrom) {
+    const std::string image = pbm_image(test_pattern());
+    EXPECT_EQ(bitmap_of_pbm(image), test_pattern());
+    EXPECT_FALSE(bitmap_of_pbm(image.substr(0, image.size() - 1)).has_value());
+    EXPECT_FALSE(bitmap_of_pbm(image + '\0').has_value());
+    EXPECT_FALSE(bitmap_of_pbm("P4\n320 400\n" + image.substr(11)).has_value());
+    EXPECT_FALSE(bitmap_of_pbm("").has_value());
+}
+
 struct DecodedPng {
     png_uint_32 width_px = 0;
     png_uint_32 height_px = 0;

@@ -258,78 +258,125 @@ TEST(KittyImage, PartWrittenIntoTheImageInChunksOfTheirOwn) {
     EXPECT_EQ(kitty_delete(), "\x1b_Ga=d,d=I,i=7001,q=2\x1b\\");
 }
 
-// Decodes sixel: where the image starts (row, column), its colours, and each pixel's colour
-// register, by pixel position within the image.
-struct SixelImage {
-    int row = 0;
-    int column = 0;
-    std::string introducer;
-    std::map<int, std::string> colours;
-    std::map<std::pair<int, int>, int> pixels;  // (x, y) -> register
-};
+// A terminal's pixels as sixel images leave them: each pixel of the text area with its colour
+// register, -1 where nothing was drawn. Images are read as xterm reads them: each starts at the
+// cell the cursor was put in; with 0 as its second parameter its raster area is cleared to
+// register 0 first, with 1 the pixels it does not set stay as they are; an image that sets no
+// pixel is not shown at all.
+struct SixelScreen {
+    PixelSize cell;
+    PixelSize size;           // of the text area
+    std::vector<int> pixels;  // row by row: the register of each pixel of the text area
+    int images = 0;
 
-SixelImage read_sixel(const std::string& bytes) {
-    SixelImage image;
-    std::size_t at = 0;
-    EXPECT_EQ(std::sscanf(bytes.c_str(), "\x1b[%d;%dH", &image.row, &image.column), 2);
-    at = bytes.find("\x1bP");
-    const std::size_t q = bytes.find('q', at);
-    image.introducer = bytes.substr(at + 2, q - at - 2);
-    at = q + 1;
-    EXPECT_EQ(bytes.compare(bytes.size() - 2, 2, "\x1b\\"), 0);
-    const auto number = [&] {
-        int value = 0;
-        while (at < bytes.size() && std::isdigit(static_cast<unsigned char>(bytes[at]))) {
-            value = value * 10 + (bytes[at++] - '0');
-        }
-        return value;
-    };
-    int x = 0;
-    int band = 0;
-    int colour = 0;
-    while (at < bytes.size() - 2) {
-        const char c = bytes[at];
-        if (c == '"') {
-            at = bytes.find('#', at);
-        } else if (c == '#') {
-            ++at;
-            colour = number();
-            if (bytes[at] == ';') {
-                const std::size_t end = bytes.find_first_of(
-                    "#$-!\x1b?@ABCDEFGHIJKLMNOPQRSTUVWXYZ"
-                    "[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~",
-                    at);
-                image.colours[colour] = bytes.substr(at + 1, end - at - 1);
-                at = end;
+    SixelScreen(PixelSize cell_size, PixelSize area)
+        : cell(cell_size),
+          size(area),
+          pixels(static_cast<std::size_t>(area.width_px * area.height_px), -1) {}
+
+    int at(int x, int y) const { return pixels[index(x, y)]; }
+    void set(int x, int y, int colour) {
+        EXPECT_TRUE(x >= 0 && x < size.width_px && y >= 0 && y < size.height_px) << x << "," << y;
+        pixels[index(x, y)] = colour;
+    }
+
+    void draw(const std::string& bytes) {
+        std::size_t at = 0;
+        while (at < bytes.size()) at = draw_image(bytes, at);
+    }
+
+private:
+    std::size_t index(int x, int y) const {
+        return static_cast<std::size_t>(y) * static_cast<std::size_t>(size.width_px) +
+               static_cast<std::size_t>(x);
+    }
+
+    std::size_t draw_image(const std::string& bytes, std::size_t at) {
+        ++images;
+        int row = 0;
+        int column = 0;
+        EXPECT_EQ(std::sscanf(bytes.c_str() + at, "\x1b[%d;%dH", &row, &column), 2);
+        at = bytes.find("\x1bP", at);
+        const std::size_t q = bytes.find('q', at);
+        const std::string introducer = bytes.substr(at + 2, q - at - 2);
+        EXPECT_TRUE(introducer == "9;0;0" || introducer == "9;1;0") << introducer;
+        const bool clears = introducer == "9;0;0";
+        const std::size_t end = bytes.find("\x1b\\", q);
+        EXPECT_NE(end, std::string::npos);
+        at = q + 1;
+        const auto number = [&] {
+            int value = 0;
+            while (at < end && std::isdigit(static_cast<unsigned char>(bytes[at]))) {
+                value = value * 10 + (bytes[at++] - '0');
             }
-        } else if (c == '$') {
-            x = 0;
-            ++at;
-        } else if (c == '-') {
-            x = 0;
-            band += 6;
-            ++at;
-        } else {
-            int count = 1;
-            if (c == '!') {
+            return value;
+        };
+        const int left = (column - 1) * cell.width_px;
+        const int top = (row - 1) * cell.height_px;
+        std::map<int, std::string> colours;
+        std::map<std::pair<int, int>, int> drawn;
+        std::pair<int, int> raster{0, 0};
+        int x = 0;
+        int band = 0;
+        int colour = 0;
+        while (at < end) {
+            const char c = bytes[at];
+            if (c == '"') {
                 ++at;
-                count = number();
-            }
-            const int bits = bytes[at++] - '?';
-            EXPECT_GE(bits, 0);
-            for (int i = 0; i < count; ++i, ++x) {
-                for (int k = 0; k < 6; ++k) {
-                    if (bits & (1 << k)) {
-                        const bool fresh =
-                            image.pixels.emplace(std::pair{x, band + k}, colour).second;
+                EXPECT_EQ(number(), 1);
+                ++at;
+                EXPECT_EQ(number(), 1);
+                ++at;
+                const int width = number();
+                ++at;
+                raster = {width, number()};
+            } else if (c == '#') {
+                ++at;
+                colour = number();
+                if (bytes[at] == ';') {
+                    const std::size_t next = bytes.find_first_of(
+                        "#$-!?@ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                        "[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~",
+                        at);
+                    colours[colour] = bytes.substr(at + 1, std::min(next, end) - at - 1);
+                    at = std::min(next, end);
+                }
+            } else if (c == '$') {
+                x = 0;
+                ++at;
+            } else if (c == '-') {
+                x = 0;
+                band += 6;
+                ++at;
+            } else {
+                int count = 1;
+                if (c == '!') {
+                    ++at;
+                    count = number();
+                }
+                const int bits = bytes[at++] - '?';
+                EXPECT_GE(bits, 0);
+                for (int i = 0; i < count; ++i, ++x) {
+                    for (int k = 0; k < 6; ++k) {
+                        if ((bits & (1 << k)) == 0) continue;
+                        const bool fresh = drawn.emplace(std::pair{x, band + k}, colour).second;
                         EXPECT_TRUE(fresh) << "pixel " << x << "," << band + k << " set twice";
                     }
                 }
             }
         }
+        if (drawn.empty()) return end + 2;
+        for (int y = 0; clears && y < raster.second; ++y) {
+            for (int i = 0; i < raster.first; ++i) set(left + i, top + y, 0);
+        }
+        for (const auto& [where, register_number] : drawn) {
+            set(left + where.first, top + where.second, register_number);
+        }
+        EXPECT_EQ(colours[0], "2;0;0;0");
+        EXPECT_EQ(colours[1], "2;100;100;100");
+        return end + 2;
     }
-    return image;
-}
+};
 
 // xterm at 216 x 78 cells of 6 x 13: the picture at 2 x 5, at 8, 0 in the text area.
 PixelLayout sixel_layout() {
@@ -340,42 +387,68 @@ PixelLayout sixel_layout() {
     return layout_pixels(choice, 216, 78);
 }
 
-// Draws the part of `bitmap` over what the terminal shows (`shown`, or nothing) and checks that
-// the terminal then shows `bitmap` there, and nothing outside the picture.
+// How many pixels of the picture area differ from `bitmap` at its scale and place.
+int picture_mismatches(const SixelScreen& screen, const Bitmap& bitmap, const PixelLayout& layout) {
+    const PixelRect& p = layout.picture;
+    int differ = 0;
+    for (int y = 0; y < p.height_px; ++y) {
+        for (int x = 0; x < p.width_px; ++x) {
+            const int lit = bitmap.pixel(x / layout.scale.x, y / layout.scale.y);
+            differ += screen.at(p.x_px + x, p.y_px + y) != lit;
+        }
+    }
+    return differ;
+}
+
+// A screen that shows `bitmap` already, drawn pixel by pixel, with something outside it.
+SixelScreen screen_showing(const Bitmap& bitmap, const PixelLayout& layout) {
+    const PixelRect& p = layout.picture;
+    SixelScreen screen(layout.cell, {p.x_px + p.width_px + layout.cell.width_px,
+                                     p.y_px + p.height_px + layout.cell.height_px});
+    for (int y = 0; y < p.height_px; ++y) {
+        for (int x = 0; x < p.width_px; ++x) {
+            screen.set(p.x_px + x, p.y_px + y,
+                       bitmap.pixel(x / layout.scale.x, y / layout.scale.y));
+        }
+    }
+    return screen;
+}
+
+// Draws the part of `bitmap` over what the terminal shows (`shown`, or noise where the picture
+// goes) and checks that the terminal then shows `bitmap` there, black in the cells around the
+// part outside the picture (as the blank cells around it are) or as they were, and nothing
+// beyond its cells.
 void expect_sixel_shows(const Bitmap& bitmap, const PixelLayout& layout, const BitmapRect& part,
                         const Bitmap* shown = nullptr) {
-    const SixelImage image = read_sixel(sixel_part(bitmap, layout, part, shown));
-    EXPECT_EQ(image.introducer, "9;1;0");  // 1 : 1 pixels, unset ones left alone
-    EXPECT_EQ(image.colours.at(0), "2;0;0;0");
-    EXPECT_EQ(image.colours.at(1), "2;100;100;100");
+    SixelScreen screen = screen_showing(shown != nullptr ? *shown : noise_bitmap(), layout);
+    const SixelScreen before = screen;
+    screen.draw(sixel_part(bitmap, layout, part, shown));
+    EXPECT_EQ(screen.images, 1);
     const PixelRect& p = layout.picture;
-    const int origin_x = (image.column - 1) * layout.cell.width_px;
-    const int origin_y = (image.row - 1) * layout.cell.height_px;
+    const Scale s = layout.scale;
     // The image starts in the cell of the part's first pixel, and covers the part.
-    EXPECT_EQ((p.x_px + part.x0 * layout.scale.x) / layout.cell.width_px, image.column - 1);
-    EXPECT_EQ((p.y_px + part.y0 * layout.scale.y) / layout.cell.height_px, image.row - 1);
-    const int right = p.x_px + part.x1 * layout.scale.x;
-    const int bottom = p.y_px + part.y1 * layout.scale.y;
+    const int origin_x = (p.x_px + part.x0 * s.x) / layout.cell.width_px * layout.cell.width_px;
+    const int origin_y = (p.y_px + part.y0 * s.y) / layout.cell.height_px * layout.cell.height_px;
+    const int right = p.x_px + part.x1 * s.x;
+    const int bottom = p.y_px + part.y1 * s.y;
     int mismatches = 0;
-    for (int y = origin_y; y < bottom; ++y) {
-        for (int x = origin_x; x < right; ++x) {
-            const auto found = image.pixels.find({x - origin_x, y - origin_y});
-            const bool inside = x >= p.x_px && y >= p.y_px;
-            const int expected =
-                !inside                                                                      ? -1
-                : bitmap.pixel((x - p.x_px) / layout.scale.x, (y - p.y_px) / layout.scale.y) ? 1
-                                                                                             : 0;
-            int now = found == image.pixels.end() ? -1 : found->second;
-            if (now == -1 && inside && shown != nullptr) {
-                now = shown->pixel((x - p.x_px) / layout.scale.x, (y - p.y_px) / layout.scale.y);
+    for (int y = 0; y < screen.size.height_px; ++y) {
+        for (int x = 0; x < screen.size.width_px; ++x) {
+            const int colour = screen.at(x, y);
+            const bool in_image = x >= origin_x && x < right && y >= origin_y && y < bottom;
+            const bool in_picture =
+                x >= p.x_px && x < p.x_px + p.width_px && y >= p.y_px && y < p.y_px + p.height_px;
+            if (in_image && !in_picture) {
+                // Cleared to black by an image on a cleared background, or left as it was.
+                mismatches += colour != 0 && colour != before.at(x, y);
+                continue;
             }
-            mismatches += now != expected;
+            const int expected = !in_image ? before.at(x, y)
+                                           : bitmap.pixel((x - p.x_px) / s.x, (y - p.y_px) / s.y);
+            mismatches += colour != expected;
         }
     }
     EXPECT_EQ(mismatches, 0);
-    const std::size_t covered =
-        static_cast<std::size_t>(right - origin_x) * static_cast<std::size_t>(bottom - origin_y);
-    EXPECT_LE(image.pixels.size(), covered);  // nothing beyond the part's cells
 }
 
 TEST(SixelImage, WholePictureAtItsPlace) {
@@ -388,10 +461,24 @@ TEST(SixelImage, WholePictureAtItsPlace) {
 TEST(SixelImage, PartFromTheTopLeftOfItsCell) {
     expect_sixel_shows(sample_bitmap(), sixel_layout(), BitmapRect{96, 41, 200, 57});
     expect_sixel_shows(sample_bitmap(), sixel_layout(), BitmapRect{632, 199, 640, 200});
+    expect_sixel_shows(sample_bitmap(), sixel_layout(), BitmapRect{0, 0, 8, 1});
 }
 
-// Over a screen already shown, each band carries the whole band or only what changed, whichever
-// is shorter; either way the screen ends up right, and a page of text costs less than drawn whole.
+// A page drawn whole is its lit pixels run-length coded on a cleared background: the dark ones
+// cost nothing, so a page of text costs little more than its ink.
+TEST(SixelImage, WholePictureIsItsLitPixelsOnAClearedBackground) {
+    const PixelLayout layout = sixel_layout();
+    Bitmap empty;
+    const std::string blank = sixel_part(empty, layout, BitmapRect{});
+    EXPECT_LT(blank.size(), 400u);  // a header and a "-" for each of its 167 bands
+    Bitmap line = empty;
+    for (int x = 0; x < Bitmap::kWidthPx; x += 2) line.set_pixel(x, 100);
+    // One row of 320 dots, five pixel rows high: one band or two, "??~~" in runs at most.
+    EXPECT_LT(sixel_part(line, layout, BitmapRect{}).size(), blank.size() + 2 * 1280 + 16);
+}
+
+// Over a screen already shown, each part is drawn cleared or only what changed, whichever is
+// shorter; either way the screen ends up right.
 TEST(SixelImage, ChangesOverWhatIsShown) {
     const Bitmap before = sample_bitmap();
     Bitmap after = before;
@@ -400,8 +487,43 @@ TEST(SixelImage, ChangesOverWhatIsShown) {
     }
     const BitmapRect part = *changed_rect(before, after);
     expect_sixel_shows(after, sixel_layout(), part, &before);
-    EXPECT_LT(sixel_part(after, sixel_layout(), part, &before).size(),
-              sixel_part(after, sixel_layout(), part).size());
+    // A few pixels changed in a large part: only they are drawn.
+    Bitmap dotted = before;
+    dotted.set_pixel(0, 60);
+    dotted.set_pixel(639, 119);
+    expect_sixel_shows(dotted, sixel_layout(), part, &before);
+    EXPECT_LT(sixel_part(dotted, sixel_layout(), part, &before).size(),
+              sixel_part(dotted, sixel_layout(), part).size() / 4);
+}
+
+// The change from one screen to another: the screen ends up right, never costs more than the new
+// one drawn whole, and a change in two places far apart costs about what those places do.
+TEST(SixelImage, ChangeFromOneScreenToTheNext) {
+    const PixelLayout layout = sixel_layout();
+    const Bitmap before = sample_bitmap();
+    const auto expect_change = [&](const Bitmap& after) {
+        SixelScreen screen = screen_showing(before, layout);
+        const std::string change = sixel_change(before, after, layout);
+        screen.draw(change);
+        EXPECT_EQ(picture_mismatches(screen, after, layout), 0);
+        EXPECT_LE(change.size(), sixel_part(after, layout, BitmapRect{}).size());
+        return change;
+    };
+    EXPECT_EQ(sixel_change(before, before, layout), "");
+    expect_change(noise_bitmap());
+    expect_change(Bitmap{});
+    Bitmap two_places = before;
+    for (int x = 0; x < 64; ++x) {
+        two_places.set_pixel(x, 3);
+        two_places.set_pixel(600 + x / 2, 190);
+    }
+    const std::string change = expect_change(two_places);
+    const Bitmap top_only = [&] {
+        Bitmap b = before;
+        for (int x = 0; x < 64; ++x) b.set_pixel(x, 3);
+        return b;
+    }();
+    EXPECT_LT(change.size(), 3 * sixel_change(before, top_only, layout).size());
 }
 
 TEST(ChangedRect, SmallestRectangleOfTheChangedBytes) {
@@ -414,6 +536,19 @@ TEST(ChangedRect, SmallestRectangleOfTheChangedBytes) {
     before = after;
     after.set_pixel(639, 199);
     EXPECT_EQ(changed_rect(before, after), (BitmapRect{632, 199, 640, 200}));
+}
+
+TEST(ChangedRect, PartsOfRowsFarApart) {
+    Bitmap before;
+    Bitmap after;
+    EXPECT_TRUE(changed_parts(before, after, 8).empty());
+    after.set_pixel(100, 7);
+    after.set_pixel(300, 9);    // two rows below: the same part
+    after.set_pixel(20, 30);    // 20 rows below: a part of its own
+    after.set_pixel(639, 199);  // and another
+    EXPECT_EQ(changed_parts(before, after, 8),
+              (std::vector<BitmapRect>{{96, 7, 304, 10}, {16, 30, 24, 31}, {632, 199, 640, 200}}));
+    EXPECT_EQ(changed_parts(before, after, 200), (std::vector<BitmapRect>{{16, 7, 640, 200}}));
 }
 
 TEST(Base64, PadsTheLastGroup) {

@@ -101,6 +101,27 @@ TEST(ResultsScreen, ResultsArePagedTwentyAtATime) {
     EXPECT_NE(marked_row(run.frames[7 + 3], 5), "");
 }
 
+TEST(ResultsScreen, APageShownWhileSearchingSaysSoAndIsDrawnAgainAtTheEnd) {
+    MemoryShelf shelf;
+    for (int i = 1; i <= 45; ++i) {
+        shelf.add("issue" + std::to_string(i), "Issue").add("INDEX.DOC", crlf_lines({"Issue"}));
+    }
+    shelf.set_arriving();
+    const ShelfRun waited = run_shelf_typing(shelf, "FIssue\r");
+    EXPECT_EQ(marked_row(waited.last_frame(), 22),
+              at_column(5, "45 lines in 45 issues for \"Issue\", page 1 of 3"));
+
+    const ShelfRun run = run_shelf_typing(shelf, "FIssue\r", {.results_while_searching = true});
+    ASSERT_EQ(run.frames.size(), waited.frames.size() + 1);
+    const Bitmap& shown = run.frames[run.frames.size() - 2];
+    EXPECT_EQ(marked_row(shown, 22),
+              at_column(5, "Searching... 20 lines in 20 issues so far for \"Issue\", page 1 of 1"));
+    for (int row = 1; row <= 20; ++row) {
+        EXPECT_EQ(marked_row(shown, row), marked_row(run.last_frame(), row)) << row;
+    }
+    EXPECT_EQ(run.last_frame().bytes, waited.last_frame().bytes);
+}
+
 TEST(ResultsScreen, OneLineInOneIssueIsSaidSo) {
     MemoryShelf shelf = swap_meet_shelf();
     EXPECT_EQ(marked_row(run_shelf_typing(shelf, "FModel I\r").last_frame(), 22),
@@ -199,6 +220,28 @@ TEST(ResultsScreen, AFatalErrorInAResultsIssueReturnsToTheResults) {
     const ShelfRun run = run_shelf_typing(shelf, kFind + "S6\rx");
     EXPECT_EQ(screen_text(run.last_frame()), results);
     EXPECT_EQ(run.report, "club.zip/B.DMK: Error 53 at pgm-ctr: 110 (no such file or directory)\n");
+}
+
+TEST(ResultsScreen, ExcerptsAreDrawnAsTheLineRendererDrawsThemControlCodesAsBlanks) {
+    const std::string line = "\x95\xaa\x01 swap \xbf\x83";
+    MemoryShelf shelf;
+    NamedFiles& files = shelf.add("issue", "Issue");
+    files.add("INDEX.DOC", crlf_lines({"Issue", "ART/TXT"}));
+    files.add("ART.TXT", crlf_lines({line}));
+    const Bitmap results = run_shelf_typing(shelf, "Fswap\r").last_frame();
+    const Bitmap article = alone_frame(shelf, 0, " S1\r");
+    constexpr int kExcerptColumn = 42;
+    for (int i = 0; i < static_cast<int>(line.size()); ++i) {
+        const CellBits shown = results.cell(1, kExcerptColumn + i);
+        const CellBits drawn = article.cell(1, 1 + i);
+        if (i == 2) {
+            EXPECT_EQ(shown, CellBits{0}) << "code 1 as a blank";
+        } else if (i >= 4 && i < 8) {
+            EXPECT_EQ(shown, ~drawn) << "byte " << i << " of the hit";
+        } else {
+            EXPECT_EQ(shown, drawn) << "byte " << i;
+        }
+    }
 }
 
 }  // namespace

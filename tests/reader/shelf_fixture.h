@@ -50,6 +50,24 @@ private:
     std::vector<ResultLine> results_;
 };
 
+// A search whose results arrive as they are asked for: a wait for result k makes results up to
+// k known, and only the wait for the end makes them all known, as a search still under way would.
+class ArrivingSearch final : public BookshelfSearch {
+public:
+    explicit ArrivingSearch(std::vector<ResultLine> results) : results_(std::move(results)) {}
+    const ResultLine* wait_for(std::size_t index) override {
+        known_ = std::max(known_, std::min(index + 1, results_.size()));
+        return index < results_.size() ? &results_[index] : nullptr;
+    }
+    void wait_until_finished() override { known_ = results_.size(); }
+    bool finished() const override { return known_ == results_.size(); }
+    std::size_t known() const override { return known_; }
+
+private:
+    std::vector<ResultLine> results_;
+    std::size_t known_ = 0;
+};
+
 // Issues in memory, in the order added. The search reads INDEX.DOC and the articles its entries
 // name (lines ended by CR LF, as the fixtures write them), every file once.
 class MemoryShelf final : public Bookshelf {
@@ -63,6 +81,8 @@ public:
     // Issue `index` can no longer be opened.
     void lose(std::size_t index) { issues_[index].lost = true; }
     void set_cut_short() { cut_short_ = true; }
+    // Searches return their results as they are asked for, not all at once.
+    void set_arriving() { arriving_ = true; }
 
     std::size_t issue_count() const override { return issues_.size(); }
     std::string_view place(std::size_t index) const override { return issues_[index].place; }
@@ -76,6 +96,7 @@ public:
         const TextQuery query(typed);
         std::vector<ResultLine> results;
         for (std::size_t k = 0; k < issues_.size(); ++k) search_issue(k, query, results);
+        if (arriving_) return std::make_unique<ArrivingSearch>(std::move(results));
         return std::make_unique<ListedSearch>(std::move(results));
     }
 
@@ -148,6 +169,7 @@ private:
 
     std::vector<Issue> issues_;
     bool cut_short_ = false;
+    bool arriving_ = false;
 };
 
 // One run of the shelf on the headless host, until it waits with no key left or ends.
@@ -159,14 +181,15 @@ struct ShelfRun {
     const Bitmap& last_frame() const { return frames.back(); }
 };
 
-inline ShelfRun run_shelf_typing(const Bookshelf& shelf, std::string_view keys) {
+inline ShelfRun run_shelf_typing(const Bookshelf& shelf, std::string_view keys,
+                                 ShelfOptions options = {}) {
     HeadlessHost host;
     host.type(keys);
     ShelfRun run;
     std::FILE* report = std::tmpfile();
     try {
         run.status = run_program(
-            host, [&](Console& console) { run_shelf(console, shelf); }, report);
+            host, [&](Console& console) { run_shelf(console, shelf, options); }, report);
     } catch (const KeysExhausted&) {
     }
     run.frames = host.frames();

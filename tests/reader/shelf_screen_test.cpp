@@ -221,6 +221,9 @@ TEST(ShelfScreen, AFatalErrorInOneIssueShowsItsReportAndReturnsToTheShelf) {
     // Written when the program ends, also where it stops at a wait.
     EXPECT_EQ(run.report, "broken/issue.dsk: " + alone_report);
 
+    // Also where the program stops at the report itself.
+    EXPECT_EQ(run_shelf_typing(shelf, "S3\r ").report, "broken/issue.dsk: " + alone_report);
+
     const ShelfRun ended = run_shelf_typing(shelf, "S3\r xq");
     EXPECT_EQ(ended.status, 0);
     EXPECT_EQ(ended.report, "broken/issue.dsk: " + alone_report);

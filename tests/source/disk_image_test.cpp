@@ -247,17 +247,38 @@ TEST(Jv3, SkipsTheSpaceAFreeHeaderKeeps) {
     EXPECT_EQ(map.find(5, 0, 1)->data[127], 0x33);
 }
 
-TEST(Jv3, LeavesOutASectorCutOffByTheEndOfTheFileAndAShortNonIbmOne) {
+// An image cut short is named as one, where the file ends; a short non-IBM sector, which no
+// ordinary read finds, is left out.
+TEST(Jv3, NamesAnImageCutShortAndLeavesOutAShortNonIbmSector) {
     // The third sector made 256 bytes long, 128 more than the file holds.
-    const SectorMap cut =
-        load_image(with_byte(jv3_with_free_header_between(), 2 * 3 + 2, 0x00), ImageFormat::jv3);
-    EXPECT_NE(cut.find(5, 0, 0), nullptr);
-    EXPECT_EQ(cut.find(5, 0, 1), nullptr);
+    const Bytes cut = with_byte(jv3_with_free_header_between(), 2 * 3 + 2, 0x00);
+    EXPECT_EQ(detect_image_format(cut), ImageFormat::jv3);
+    try {
+        load_image(cut, ImageFormat::jv3);
+        ADD_FAILURE() << "loaded";
+    } catch (const SourceError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "JV3 image cut short at byte " + std::to_string(cut.size()));
+    }
     const SectorMap non_ibm =
         load_image(with_byte(jv3_with_free_header_between(), 0 * 3 + 2, 0x04), ImageFormat::jv3);
     EXPECT_EQ(non_ibm.find(5, 0, 0), nullptr);
     ASSERT_NE(non_ibm.find(5, 0, 1), nullptr);
     EXPECT_EQ(non_ibm.find(5, 0, 1)->data[0], 0x33);
+}
+
+TEST(Jv1, NamesAnImageCutShortInsideASector) {
+    const Bytes whole = write_jv1(make_map(jv1_specs(2)));
+    Bytes cut = truncated(whole, 2560 + 100);
+    cut[0] = 0x00;
+    cut[1] = 0xFE;
+    EXPECT_EQ(detect_image_format(cut), ImageFormat::jv1);
+    try {
+        load_image(cut, ImageFormat::jv1);
+        ADD_FAILURE() << "loaded";
+    } catch (const SourceError& error) {
+        EXPECT_STREQ(error.what(), "JV1 image cut short at byte 2660");
+    }
 }
 
 // --- DMK ------------------------------------------------------------------------------------
@@ -344,7 +365,7 @@ TEST(Dmk, TakesOptionBit7AsSingleDensityOnceAndIgnoresPointerBit14) {
     expect_same_sectors(map, load_image(flagged, ImageFormat::dmk));
 }
 
-TEST(Dmk, MarksASectorWhoseDataOrIdFieldFailsItsCrc) {
+TEST(Dmk, MarksASectorWhoseDataFieldFailsItsCrc) {
     const SectorMap map = make_map({{0, 0, 1, Density::double_}, {0, 0, 2}});
     const Bytes image = write_dmk(map, {.single_density_once = true});
     Bytes data_damaged = image;
@@ -352,10 +373,25 @@ TEST(Dmk, MarksASectorWhoseDataOrIdFieldFailsItsCrc) {
     const SectorMap loaded = load_image(data_damaged, ImageFormat::dmk);
     EXPECT_TRUE(loaded.find(0, 0, 1)->crc_error);
     EXPECT_FALSE(loaded.find(0, 0, 2)->crc_error);
-    Bytes id_damaged = image;
-    id_damaged[dmk_id_at(image, 0, 1) + 1] = 7;  // the ID's cylinder, its CRC left as it was
-    EXPECT_TRUE(load_image(id_damaged, ImageFormat::dmk).find(0, 0, 2)->crc_error);
-    EXPECT_EQ(load_image(id_damaged, ImageFormat::dmk).find(0, 0, 2)->id_cylinder, 7);
+}
+
+// A controller passes over an ID field that fails its CRC: the sector is not found, and where a
+// good copy stands later on the track, that copy is.
+TEST(Dmk, PassesOverASectorWhoseIdFieldFailsItsCrc) {
+    const SectorMap map = make_map({{0, 0, 2, Density::double_, 128}, {0, 0, 2}, {0, 0, 3}});
+    const Bytes image = write_dmk(map, {.single_density_once = true});
+    ASSERT_EQ(load_image(image, ImageFormat::dmk).find(0, 0, 2)->data.size(), 128u);
+    Bytes first_damaged = image;
+    first_damaged[dmk_id_at(image, 0, 0) + 1] = 7;  // the ID's cylinder, its CRC left as it was
+    const SectorMap loaded = load_image(first_damaged, ImageFormat::dmk);
+    ASSERT_NE(loaded.find(0, 0, 2), nullptr);
+    EXPECT_EQ(loaded.find(0, 0, 2)->data.size(), 256u);
+    EXPECT_FALSE(loaded.find(0, 0, 2)->crc_error);
+    EXPECT_EQ(loaded.track(0, 0).size(), 2u);
+    Bytes last_damaged = image;
+    last_damaged[dmk_id_at(image, 0, 2) + 3] = 4;  // the ID's sector number
+    EXPECT_EQ(load_image(last_damaged, ImageFormat::dmk).find(0, 0, 3), nullptr);
+    EXPECT_EQ(load_image(last_damaged, ImageFormat::dmk).find(0, 0, 4), nullptr);
 }
 
 TEST(Dmk, ReadsOnlyTheSizeCodesTwoLowBitsAsTheControllerDoes) {
@@ -427,6 +463,9 @@ std::vector<Damaged> damaged() {
         {"Jv1Empty", {}, ImageFormat::jv1},
         {"Jv3HeaderCutShort", truncated(jv3_with_free_header_between(), 8703), ImageFormat::jv3},
         {"Jv3AllHeadersFree", Bytes(8704 + 4096, 0xFF), ImageFormat::jv3},
+        {"Jv3CutShortInItsData", truncated(write_jv3(make_map(mixed_specs())), 9000),
+         ImageFormat::jv3},
+        {"Jv1CutShort", truncated(Bytes(2560, 0), 2000), ImageFormat::jv1},
         {"Jv3SectorOnCylinder96", with_byte(jv3_with_free_header_between(), 0, 96),
          ImageFormat::jv3},
         {"DmkHeaderCutShort", truncated(small_dmk(), 10), ImageFormat::dmk},
@@ -493,6 +532,15 @@ Bytes jv1_image() {
     return image;
 }
 
+// 16,000 bytes of black and white bands, the shape of a picture file.
+Bytes black_and_white_picture() {
+    Bytes bytes(16000, 0x00);
+    for (std::size_t index = 0; index < bytes.size(); ++index) {
+        if (index / 80 % 2 == 1) bytes[index] = 0xFF;
+    }
+    return bytes;
+}
+
 Bytes boot_sector_other_than_a_dos() {
     Bytes image = jv1_image();
     image[0] = 0xF3;
@@ -510,7 +558,13 @@ std::vector<Sample> samples() {
         {"Jv3", write_jv3(make_map(mixed_specs())), ImageFormat::jv3},
         {"Jv3WriteProtectByteNeitherFFhNor00h",
          with_byte(write_jv3(make_map(mixed_specs())), 8703, 0x01), std::nullopt},
-        {"Jv3SectorsPastTheEnd", truncated(write_jv3(make_map(mixed_specs())), 9000), std::nullopt},
+        // Cut short: the loader names it so.
+        {"Jv3SectorsPastTheEnd", truncated(write_jv3(make_map(mixed_specs())), 9000),
+         ImageFormat::jv3},
+        {"Jv1CutInsideASector", truncated(jv1_image(), 3000), ImageFormat::jv1},
+        {"Jv1CutNoDosBootSector", truncated(boot_sector_other_than_a_dos(), 3000), std::nullopt},
+        // Headers that name one sector again and again, none free: no image, cut or whole.
+        {"Picture16000BlackAndWhite", black_and_white_picture(), std::nullopt},
         {"Jv3AllHeadersFree", Bytes(8704 + 4096, 0xFF), std::nullopt},
         {"Dmk", small_dmk(), ImageFormat::dmk},
         {"DmkReservedWordSet", with_byte(small_dmk(), 13, 0x01), std::nullopt},

@@ -125,6 +125,18 @@ INSTANTIATE_TEST_SUITE_P(
         // of a track and ends on the next cylinder.
         RoundTrip{
             "newdos80_two_sides", Dos::newdos80, {Density::single, 2, 70}, false, Dos::newdos80},
+        // Double density with cylinder 0 in single density, outside the numbering: the
+        // relative sectors and the lumps count from cylinder 1.
+        RoundTrip{"newdos80_single_density_cylinder0",
+                  Dos::newdos80,
+                  {Density::double_, 1, 40, true},
+                  false,
+                  Dos::newdos80},
+        RoundTrip{"newdos80_two_sides_single_density_cylinder0",
+                  Dos::newdos80,
+                  {Density::double_, 2, 40, true},
+                  true,
+                  Dos::newdos80},
         RoundTrip{"trsdos13", Dos::trsdos13, kDouble, false, Dos::trsdos13}),
     [](const ::testing::TestParamInfo<RoundTrip>& param) { return std::string(param.param.name); });
 
@@ -142,8 +154,31 @@ TEST(FileSystemWriter, MarksTheDirectoryAsEachDosDoes) {
     EXPECT_EQ(model3.find(16, 0, 3)->data_mark, kDeletedDataMark);
 }
 
+// Cylinder 0 stands apart: ten single-density sectors a side, the boot sector naming the
+// directory's lump as counted from cylinder 1, and the first relative sector on cylinder 1.
+TEST(FileSystemWriter, WritesASingleDensityCylinder0OutsideTheNumbering) {
+    const SectorMap map = write_file_system(Dos::newdos80, {Density::double_, 2, 40, true},
+                                            {{"A.TXT", patterned(3000, 4)}});
+    for (int side = 0; side < 2; ++side) {
+        ASSERT_EQ(map.track(0, side).size(), 10u);
+        for (const Sector& sector : map.track(0, side)) EXPECT_EQ(sector.density, Density::single);
+        ASSERT_EQ(map.track(1, side).size(), 18u);
+        EXPECT_EQ(map.track(1, side).front().density, Density::double_);
+    }
+    EXPECT_EQ(map.find(0, 0, 0)->data[2], 17);
+    const DiskSource source(write_file_system(Dos::newdos80, {Density::double_, 2, 40, true},
+                                              {{"A.TXT", patterned(3000, 4)}}));
+    EXPECT_EQ(source.layout().first_cylinder, 1);
+    EXPECT_EQ(source.layout().place(0).cylinder, 1);
+    EXPECT_EQ(source.layout().total_sectors(), 39 * 36);
+}
+
 TEST(FileSystemWriter, RefusesWhatTheDosCannotHold) {
     const std::vector<NamedFile> one = {{"A.TXT", {1}}};
+    EXPECT_THROW(write_file_system(Dos::newdos80, {Density::single, 1, 40, true}, one),
+                 std::invalid_argument);
+    EXPECT_THROW(write_file_system(Dos::ldos5, {Density::double_, 1, 40, true}, one),
+                 std::invalid_argument);
     EXPECT_THROW(write_file_system(Dos::trsdos23, kDouble, one), std::invalid_argument);
     EXPECT_THROW(write_file_system(Dos::trsdos13, kSingle, one), std::invalid_argument);
     for (const char* name : {"1ABC.TXT", "TOOLONGNAME.TXT", "A.LONG", "A-B.TXT", "A.", ""}) {
@@ -353,6 +388,13 @@ INSTANTIATE_TEST_SUITE_P(
                        return !(cylinder == kDirectoryCylinder && sector.number == 2);
                    },
                    "directory sector 2 (cylinder 17, side 0, sector 2) cannot be read"},
+        // Blank, its files would be none: that is damage, not an empty disk.
+        Unreadable{"directory_cylinder_zeroed",
+                   [](int cylinder, int, Sector&, std::vector<std::uint8_t>& bytes) {
+                       if (cylinder == kDirectoryCylinder) std::fill(bytes.begin(), bytes.end(), 0);
+                       return true;
+                   },
+                   "directory cylinder 17 holds no directory"},
         Unreadable{"no_directory_at_all",
                    [](int cylinder, int, Sector&, std::vector<std::uint8_t>&) {
                        return cylinder != kDirectoryCylinder;

@@ -15,7 +15,8 @@ TEST(SectorMap, FindsSectorsByPlaceAndNumberAndKeepsTrackOrder) {
     const auto bytes = map.keep(std::vector<std::uint8_t>(512, 0xE5));
     map.add(17, 0,
             Sector{17, 0, 3, Density::single, kDeletedDataMark, false, bytes.subspan(0, 256)});
-    map.add(17, 0, Sector{17, 0, 1, Density::single, kNormalDataMark, false, bytes.subspan(256, 256)});
+    map.add(17, 0,
+            Sector{17, 0, 1, Density::single, kNormalDataMark, false, bytes.subspan(256, 256)});
     map.add(2, 1, Sector{2, 1, 0, Density::double_, kNormalDataMark, true, bytes.subspan(0, 256)});
 
     ASSERT_NE(map.find(17, 0, 1), nullptr);

@@ -1,7 +1,7 @@
 // What the web test and the web benchmark share: a static server for a folder (Python's
-// http.server on a free port of 127.0.0.1), Debian's Chromium headless driven by
-// puppeteer-core, keys typed on the page's keyboard in vortlen-shot's --keys notation, and the
-// screen as the page shows it.
+// http.server on a free port of 127.0.0.1), Debian's Chromium (over the DevTools protocol) or
+// Firefox ESR (over WebDriver BiDi) headless, driven by puppeteer-core, keys typed on the
+// page's keyboard in vortlen-shot's --keys notation, and the screen as the page shows it.
 import { spawn, spawnSync } from 'node:child_process';
 import { createRequire } from 'node:module';
 import { mkdtempSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
@@ -13,6 +13,7 @@ const require = createRequire(import.meta.url);
 const puppeteer = require('puppeteer-core');
 
 export const kChromium = '/usr/bin/chromium';
+export const kFirefox = '/usr/bin/firefox-esr';
 export const kScreenBytes = 16000;
 
 // Serves `folder`; resolves to { url, stop } once the server listens.
@@ -40,7 +41,19 @@ export function serve(folder) {
   });
 }
 
-export async function launchBrowser() {
+// `kind` is 'chromium' or 'firefox'.
+export async function launchBrowser(kind = 'chromium') {
+  if (kind === 'firefox') {
+    return puppeteer.launch({ browser: 'firefox', executablePath: kFirefox, headless: true,
+      defaultViewport: null, protocolTimeout: 60000,
+      extraPrefsFirefox: {
+        // The clipboard is read by the test without the user's paste prompt.
+        'dom.events.testing.asyncClipboard': true,
+        'dom.events.asyncClipboard.readText': true,
+        // No content process is started ahead of need, which the memory measures would count.
+        'dom.ipc.processPrelaunch.enabled': false,
+      } });
+  }
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
     '--disable-background-networking', '--disable-component-update', '--disable-sync',
     '--autoplay-policy=user-gesture-required',
@@ -114,7 +127,7 @@ export async function typeKeys(page, keys) {
   for (let i = 0; i < keys.length; ++i) {
     const c = keys[i];
     if (c !== '\\') {
-      await page.keyboard.press(c === ' ' ? 'Space' : c);
+      await page.keyboard.press(c);
       continue;
     }
     const escape = keys[++i];

@@ -6,7 +6,11 @@
 // folder, or of a disk image) and a disk image, picked, dropped or served beside the page;
 // damaged and unsafe archives are refused with a message; the bell sounds, "Copy text" copies,
 // the focus can leave the screen and come back.
-//   node web_test.mjs BUILD_DIR SOURCE_DIR SITE_DIR
+//   node web_test.mjs BUILD_DIR SOURCE_DIR SITE_DIR [chromium|firefox]
+// Firefox is driven over WebDriver BiDi, which has no drag and drop of files and gives a file
+// input no folder: the drop zone and the folder picker are tested in Chromium only. Headless
+// Firefox here has no sound output, where its AudioContext never starts: the bell is heard in
+// Chromium only.
 import { execFileSync, spawnSync } from 'node:child_process';
 import {
   cpSync, existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync,
@@ -17,7 +21,8 @@ import {
   canvasBits, decodePng, launchBrowser, memoryRise, screenOf, serve, settle, shot, typeKeys,
 } from './web_session.mjs';
 
-const [build, source, site] = process.argv.slice(2).map((path) => resolve(path));
+const [build, source, site] = process.argv.slice(2, 5).map((path) => resolve(path));
+const kind = process.argv[5] ?? 'chromium';
 const issue = join(source, 'samples', 'issue');
 const work = mkdtempSync(join(tmpdir(), 'vortlen-web-test-'));
 let passed = 0;
@@ -36,7 +41,7 @@ function check(what, ok, detail = '') {
 for (const event of ['uncaughtException', 'unhandledRejection']) {
   process.on(event, (error) => {
     console.log(`FAIL: the test stopped: ${error?.stack ?? error}`);
-    console.log(`${passed} passed, ${failed + 1} failed`);
+    console.log(`${kind}: ${passed} passed, ${failed + 1} failed`);
     process.exit(1);
   });
 }
@@ -70,9 +75,11 @@ open(os.path.join(out, 'damaged.zip'), 'wb').write(damaged)
 execFileSync('python3', [join(source, 'tests', 'web', 'make_archives.py'), issue, served]);
 
 const server = await serve(served);
-const browser = await launchBrowser();
-await browser.defaultBrowserContext().overridePermissions(server.url.replace(/\/$/, ''),
-  ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+const browser = await launchBrowser(kind);
+if (kind === 'chromium') {
+  await browser.defaultBrowserContext().overridePermissions(server.url.replace(/\/$/, ''),
+    ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+}
 
 function bitsEqual(a, b) { return Buffer.compare(Buffer.from(a), Buffer.from(b)) === 0; }
 
@@ -137,15 +144,18 @@ async function expectDrawnAt(page, what, scaleX, scaleY, ratio = 1) {
       Number.isInteger(box.x * ratio) && Number.isInteger(box.y * ratio);
   check(`${what}: drawn at ${scaleX} x ${scaleY}`, sizeOk, JSON.stringify(box));
   if (!sizeOk) return;
-  const png = decodePng(Buffer.from(await page.screenshot({ type: 'png', clip: box })));
+  // The whole view, cut here in device pixels: a browser may round a clip of half CSS pixels.
+  const png = decodePng(Buffer.from(await page.screenshot({ type: 'png' })));
+  const left = box.x * ratio;
+  const top = box.y * ratio;
   const bits = await screenOf(page);
   let mismatches = 0;
-  for (let y = 0; y < png.height; ++y) {
-    for (let x = 0; x < png.width; ++x) {
+  for (let y = 0; y < 200 * scaleY; ++y) {
+    for (let x = 0; x < 640 * scaleX; ++x) {
       const sx = Math.floor(x / scaleX);
       const sy = Math.floor(y / scaleY);
       const lit = (bits[sy * 80 + (sx >> 3)] >> (7 - (sx & 7))) & 1;
-      if ((png.grey[y * png.width + x] > 127 ? 1 : 0) !== lit) ++mismatches;
+      if ((png.grey[(top + y) * png.width + left + x] > 127 ? 1 : 0) !== lit) ++mismatches;
     }
   }
   check(`${what}: the screenshot at ${scaleX} x ${scaleY} is the bitmap`, mismatches === 0,
@@ -191,7 +201,7 @@ async function openFiles(page, files) {
       if (shown.expected.text.includes('<N>ext page')) break;
     }
     check(`article ${entry} goes back to the index`, shown.expected.text.includes('<N>ext page'));
-    if (entry === 5) {
+    if (entry === 5 && kind === 'chromium') {
       const tones = await page.evaluate(() => window.testTones);
       check('the bell of article 5 is one 800 Hz square tone', tones.length === 1 &&
           tones[0].frequency === 800 && tones[0].type === 'square', JSON.stringify(tones));
@@ -289,7 +299,8 @@ for (const [what, input, path] of [
   ['a disk image picked', '#pick-file', join(source, 'samples', 'issue12.dsk')],
   ['a disk image dropped', null, join(source, 'samples', 'issue12.dsk')],
   ['a ZIP dropped', null, join(source, 'samples', 'issue12.zip')]]) {
-  if (!existsSync(path)) continue;
+  const bidiCannot = !input || input === '#pick-folder';
+  if (!existsSync(path) || (bidiCannot && kind !== 'chromium')) continue;
   const page = await newPage('index.html');
   if (input) {
     await (await page.$(input)).uploadFile(path);
@@ -315,7 +326,7 @@ for (const name of ['made.zip', 'issue12.zip', 'issue12.dsk', 'image.zip']) {
 }
 
 for (const [name, message] of [
-  ['damaged.zip', 'vortlen: damaged.zip: member INDEX.DOC: cannot be read: damaged (CRC error)'],
+  ['damaged.zip', 'vortlen: damaged.zip: member INDEX.DOC: cannot be read: damaged: its CRC does not match'],
   ['escape.zip', 'vortlen: escape.zip: member ../INDEX.DOC: name leads outside the archive'],
   ['favicon.svg', 'vortlen: favicon.svg: not a ZIP archive or a TRS-80 disk image'],
   ['missing.zip', 'cannot fetch missing.zip: 404']]) {
@@ -457,5 +468,5 @@ for (const [width, height, ratio, expected] of [
 await browser.close();
 server.stop();
 rmSync(work, { recursive: true, force: true });
-console.log(`${passed} passed, ${failed} failed`);
+console.log(`${kind}: ${passed} passed, ${failed} failed`);
 process.exit(failed === 0 ? 0 : 1);

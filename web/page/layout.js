@@ -22,8 +22,12 @@ export function fitScreen() {
   }
   canvas.style.width = `${drawnWidth / ratio}px`;
   canvas.style.height = `${drawnHeight / ratio}px`;
-  canvas.style.left = `${Math.floor((width - drawnWidth) / 2) / ratio}px`;
-  canvas.style.top = `${Math.floor((height - drawnHeight) / 2) / ratio}px`;
+  // Browsers paint an element at half a CSS pixel a device pixel further on: with whole device
+  // pixels to a CSS pixel, the screen is placed at whole CSS pixels.
+  const step = Number.isInteger(ratio) ? ratio : 1;
+  const offset = (slack) => (Math.floor(slack / 2 / step) * step) / ratio;
+  canvas.style.left = `${offset(width - drawnWidth)}px`;
+  canvas.style.top = `${offset(height - drawnHeight)}px`;
 }
 
 window.addEventListener('resize', fitScreen);

@@ -4,6 +4,7 @@
 import {
   archiveMembers, isRunning, limits, loadProgram, startProgram,
 } from './program.js';
+import { addressedIssue, fetchServedIssue } from './issue_request.js';
 import { showEnding, showReader, showStart, showStartMessage } from './views.js';
 import { looksLikeZip, readZipMembers } from './zip_reader.js';
 
@@ -151,36 +152,17 @@ drop.addEventListener('drop', (event) => {
 
 // --- An issue served beside the page: ?issue=URL, and the sample issue --------------------
 
-// The address of an issue served beside the page (a path, or an absolute address on the page's
-// own origin); anything else is refused before any request, so that no other server learns the
-// reader's address and nothing is loaded from elsewhere.
-function servedIssueUrl(given) {
-  let url = null;
-  try {
-    url = new URL(given, location.href);
-  } catch {
-    throw new Error(`vortlen: ?issue=${given} is not an address`);
-  }
-  const http = url.protocol === 'http:' || url.protocol === 'https:';
-  if (!http || url.origin !== location.origin) {
-    const where = http ? url.origin : url.protocol;
-    throw new Error(`vortlen: ?issue= names ${where}, not this page's own site ` +
-        `(${location.origin}): only an issue served beside the page is opened`);
-  }
-  return url;
-}
-
-async function openServed(given) {
-  const url = servedIssueUrl(given);
-  const [response] = await Promise.all([fetch(url), loadProgram()]);
+async function openServed(given, responding = fetchServedIssue(given)) {
+  const [response] = await Promise.all([responding, loadProgram()]);
   if (!response.ok) {
     throw new Error(`cannot fetch ${given}: ${response.status} ${response.statusText}`);
   }
   return openSingle(new Uint8Array(await response.arrayBuffer()), given);
 }
 
-const issueUrl = new URLSearchParams(location.search).get('issue');
-if (issueUrl) openFromPage(() => openServed(issueUrl));
+if (addressedIssue) {
+  openFromPage(() => openServed(addressedIssue.given, addressedIssue.response));
+}
 
 // The sample issue, copied beside the page by the build.
 const kSampleIssue = 'issue12.zip';

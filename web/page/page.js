@@ -4,6 +4,7 @@
 //   layout.js         the screen's crisp scale;  keys.js   the keyboard
 //   views.js          the start page and the reader's controls
 //   open_files.js     the opening of a folder, a ZIP or a disk image;  zip_reader.js  ZIPs
+//   issue_request.js  ?issue=URL, fetched from the page's own site only, as early as can be
 //   test_interface.js window.vortlen, for the tests and the benchmark
 import './keys.js';
 import './layout.js';

@@ -18,6 +18,10 @@ let onEnded = null;
 // draws its frames then), for the benchmark.
 let yieldedMs = 0;
 
+// The data of the archive's member the program is reading (archiveMembers.read).
+let memberData = new Uint8Array(0);
+let memberDataAt = 0;
+
 const keys = [];
 let keyWaiter = null;
 let closing = false;
@@ -63,6 +67,13 @@ const hostPage = {
       };
       channel.port2.postMessage(0);
     });
+  },
+  // The next bytes of the member being read into the program's memory at `into`.
+  readMemberData(heap, into, count) {
+    const piece = memberData.subarray(memberDataAt, memberDataAt + count);
+    heap.set(piece, into);
+    memberDataAt += piece.length;
+    return piece.length;
   },
   queuedTones,
   playTone,
@@ -151,14 +162,9 @@ function refusedIf(pointer) {
   if (pointer !== 0) throw new Error(program.UTF8ToString(pointer));
 }
 
-// Bytes come out of the decompressor in pieces; each is copied into the program through one
-// buffer of this size.
-const kStagingBytes = 64 * 1024;
-let staging = 0;
-
 // What the ZIP reader hands the members of an archive to: the program's member rules, and the
-// members gathered in the program's memory as they come out of the decompressor, counted
-// against the bounds there. Each step throws an Error in the program's words.
+// members inflated and gathered in the program's memory, counted against their stated sizes
+// and the bounds as they come out. Each step throws an Error in the program's words.
 export const archiveMembers = {
   clear() { program._vortlen_members_clear(); },
   // A member's name in its local header (`local`) and in the archive's directory, as bytes.
@@ -171,12 +177,14 @@ export const archiveMembers = {
     withBytes(name, (n) => refusedIf(
       program._vortlen_member_begin(n, name.length, statedSize, isFile ? 1 : 0)));
   },
-  append(bytes) {
-    if (staging === 0) staging = program._malloc(kStagingBytes);
-    for (let at = 0; at < bytes.length; at += kStagingBytes) {
-      const piece = bytes.subarray(at, at + kStagingBytes);
-      program.HEAPU8.set(piece, staging);
-      refusedIf(program._vortlen_member_append(staging, piece.length));
+  // The member's data as the archive holds it: stored (`method` 0) or deflated (8).
+  read(method, crc, data) {
+    memberData = data;
+    memberDataAt = 0;
+    try {
+      refusedIf(program._vortlen_member_read(method, crc));
+    } finally {
+      memberData = new Uint8Array(0);
     }
   },
   // The refusal of the member begun last for `what` the reader found wrong with it.

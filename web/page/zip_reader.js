@@ -1,9 +1,11 @@
-// The members of a ZIP archive, read in the browser: stored and deflated members (the browser's
-// own DecompressionStream inflates), each checked against its stated size and CRC-32. The
-// members are handed one after another to `members` (program.js's archiveMembers): the
-// program's own rules for names and bounds, and the members gathered in the program's memory
-// as they come out of the decompressor. So the page refuses what the program refuses, in the
-// same words, and holds no more than one piece of one member at a time besides the archive.
+// The members of a ZIP archive, read in the browser: the archive's directory and local headers
+// are read here, and each member is handed in turn to `members` (program.js's archiveMembers):
+// the program's own rules for names and bounds, and the program's own reading of the data,
+// stored or deflated, straight into its memory, counted as it comes out and stopped at the
+// stated size and the bounds, its CRC-32 checked. So the page refuses what the program refuses,
+// in the same words, and holds nothing of a member but in the program. (The browser's
+// DecompressionStream is not used: Firefox keeps some 25 KiB of every stream until it collects
+// them, and 20,000 small members came to 500 MiB.)
 
 const kEndOfDirectory = 0x06054b50;
 const kZip64Locator = 0x07064b50;
@@ -15,36 +17,14 @@ const kMaxCommentBytes = 0xffff;
 const kDirectoryEntryBytes = 46;
 const kLocalHeaderBytes = 30;
 const kStored = 0;
-const kDeflated = 8;
 const kEncrypted = 0x1;
 const kUtf8Name = 0x800;
 const kUnixLink = 0xa;
 const kUnixFolder = 0x4;
-// The compressed stream is fed to the decompressor in slices this large, each once the bytes
-// of the one before have been taken: deflate expands at most about 1032 times, so no more than
-// a few MiB ever come out ahead of what is counted.
-const kSliceBytes = 4096;
 
 export function looksLikeZip(bytes) {
   return bytes.length >= 4 && bytes[0] === 0x50 && bytes[1] === 0x4b &&
       ((bytes[2] === 3 && bytes[3] === 4) || (bytes[2] === 5 && bytes[3] === 6));
-}
-
-const crcTable = (() => {
-  const table = new Uint32Array(256);
-  for (let n = 0; n < 256; ++n) {
-    let c = n;
-    for (let k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
-    table[n] = c >>> 0;
-  }
-  return table;
-})();
-
-// The CRC-32 so far (`crc` as it stood before `bytes`, ~0 at the start; finished by ~crc).
-function crc32Update(crc, bytes) {
-  let c = crc;
-  for (let i = 0; i < bytes.length; ++i) c = crcTable[(c ^ bytes[i]) & 0xff] ^ (c >>> 8);
-  return c >>> 0;
 }
 
 function findEndOfDirectory(view) {
@@ -120,51 +100,8 @@ function isFolder({ name, unixType }) {
   return name[name.length - 1] === 0x2f || unixType === kUnixFolder;
 }
 
-// Inflates `packed` into `members`, counting the bytes as they come out and stopping at the
-// stated `size`; resolves to the CRC-32 of what came out.
-async function inflateInto(packed, size, members) {
-  const stream = new DecompressionStream('deflate-raw');
-  const writer = stream.writable.getWriter();
-  const reader = stream.readable.getReader();
-  const feeding = (async () => {
-    for (let at = 0; at < packed.length; at += kSliceBytes) {
-      await writer.write(packed.subarray(at, at + kSliceBytes));
-    }
-    await writer.close();
-  })();
-  feeding.catch(() => {});  // a refusal below cancels the stream, and with it the feeding
-  let crc = 0xffffffff;
-  let got = 0;
-  try {
-    for (;;) {
-      const { done, value } = await reader.read();
-      if (done) break;
-      got += value.length;
-      members.append(value);  // refused there beyond the stated size or the bounds
-      crc = crc32Update(crc, value);
-    }
-  } catch (error) {
-    reader.cancel().catch(() => {});
-    if (error instanceof TypeError) {
-      throw members.refusal(`cannot be read: damaged (${error.message})`);
-    }
-    throw error;
-  }
-  if (got !== size) {
-    throw members.refusal(`cannot be read: ${got} of its stated ${size} bytes came out`);
-  }
-  return (crc ^ 0xffffffff) >>> 0;
-}
-
-function storedInto(packed, members) {
-  for (let at = 0; at < packed.length; at += kSliceBytes * 16) {
-    members.append(packed.subarray(at, at + kSliceBytes * 16));
-  }
-  return crc32Update(0xffffffff, packed) ^ 0xffffffff;
-}
-
 // One member that is a file: its bytes into `members`, which has begun it.
-async function readMember(bytes, view, entry, members) {
+function readMember(bytes, view, entry, members) {
   const { flags, method, crc, packedSize, size, localOffset } = entry;
   if (flags & kEncrypted) throw members.refusal('encrypted, which the program does not read');
   if (size === 0xffffffff || packedSize === 0xffffffff) {
@@ -178,17 +115,10 @@ async function readMember(bytes, view, entry, members) {
   if (dataStart + packedSize > view.byteLength) {
     throw members.refusal('cannot be read: the ZIP archive is cut short');
   }
-  const packed = bytes.subarray(dataStart, dataStart + packedSize);
-  let got;
-  if (method === kStored) {
-    if (packedSize !== size) throw members.refusal('cannot be read: the ZIP archive is damaged');
-    got = storedInto(packed, members);
-  } else if (method === kDeflated) {
-    got = await inflateInto(packed, size, members);
-  } else {
-    throw members.refusal(`cannot be read: compressed in a way not read here (method ${method})`);
+  if (method === kStored && packedSize !== size) {
+    throw members.refusal('cannot be read: the ZIP archive is damaged');
   }
-  if (got >>> 0 !== crc) throw members.refusal('cannot be read: damaged (CRC error)');
+  members.read(method, crc, bytes.subarray(dataStart, dataStart + packedSize));
 }
 
 // Hands the archive's regular files, in its order, to `members`. Throws an Error saying what is
@@ -210,6 +140,6 @@ export async function readZipMembers(bytes, members) {
     }
     const isFile = !isFolder(entry) && entry.unixType !== kUnixLink;
     members.begin(entry.name, entry.size, isFile);
-    if (isFile) await readMember(bytes, view, entry, members);
+    if (isFile) readMember(bytes, view, entry, members);
   }
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include "console/bitmap.h"
 
@@ -20,5 +21,10 @@ struct BitmapRect {
 // The smallest rectangle of whole bytes holding every pixel that differs between the two;
 // nothing when none does.
 std::optional<BitmapRect> changed_rect(const Bitmap& before, const Bitmap& after);
+
+// The changed rows in runs, each with the smallest span of whole bytes holding its changes, top
+// to bottom: a run ends where at least `gap_rows` unchanged rows follow it. Empty when nothing
+// changed.
+std::vector<BitmapRect> changed_parts(const Bitmap& before, const Bitmap& after, int gap_rows);
 
 }  // namespace vortlen

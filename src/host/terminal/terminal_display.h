@@ -82,7 +82,8 @@ private:
     void show_size_request();
     void forget_drawn_cells() { drawn_valid_ = false; }
     void take_size();
-    // Puts the cursor where curses believes it is, before curses draws after a write past it.
+    // Puts the cursor at the top left and tells curses it is there, before curses draws after a
+    // write past it.
     void take_cursor_back();
 
     // Pixels (terminal_pixels.cpp).

@@ -168,11 +168,14 @@ void TerminalDisplay::show_pixels(const Bitmap& screen) {
         if (!kitty) write_all(kEraseScreen);
         send_graphics(kitty ? kitty_picture(screen, layout_)
                             : sixel_part(screen, layout_, BitmapRect{}));
-    } else if (const auto part = changed_rect(drawn_bitmap_, screen)) {
-        send_graphics(kitty ? kitty_part(screen, layout_, *part)
-                            : sixel_part(screen, layout_, *part, &drawn_bitmap_));
+    } else if (kitty) {
+        const auto part = changed_rect(drawn_bitmap_, screen);
+        if (!part) return;
+        send_graphics(kitty_part(screen, layout_, *part));
     } else {
-        return;
+        const std::string change = sixel_change(drawn_bitmap_, screen, layout_);
+        if (change.empty()) return;
+        send_graphics(change);
     }
     drawn_bitmap_ = screen;
     picture_shown_ = true;

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "source/archive/lha_members.h"
@@ -73,5 +74,7 @@ std::vector<MemoryIssueSource::File> read_archive_members(int fd) {
     if (looks_like_lha(start)) return read_lha_members(fd, status.st_size);
     throw SourceError("not a ZIP or LHA archive");
 }
+
+void read_the_local_time_zone_once() { ::setenv("TZ", ":/etc/localtime", 0); }
 
 }  // namespace vortlen

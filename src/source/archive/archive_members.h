@@ -19,4 +19,12 @@ bool looks_like_archive(std::span<const std::uint8_t> head);
 // member is larger than kMaxArchiveMemberBytes or expands without end.
 std::vector<MemoryIssueSource::File> read_archive_members(int fd);
 
+// libarchive turns the DOS time of every ZIP member into a time_t with mktime, and glibc, with TZ
+// unset, looks at /etc/localtime again at each call: two system calls a member, most of what
+// opening a small archive costs. Where TZ is unset this names that same zone in it, which glibc
+// then reads once, and the shelf's threads reading ZIPs do not wait on each other under the C
+// library's one time zone lock. A program calls it first thing, before any thread starts; it
+// changes no time the program shows (it shows none).
+void read_the_local_time_zone_once();
+
 }  // namespace vortlen

@@ -47,10 +47,11 @@ public:
     std::uint64_t current_size() const { return files_.back().bytes.size(); }
     const std::string& current_name() const { return files_.back().name; }
     std::vector<MemoryIssueSource::File> take();
+    // Refuses the current file when it came out shorter than its header states exactly.
+    void check_complete() const;
 
 private:
     void check_fits(std::uint64_t size) const;
-    void check_complete() const;
 
     std::vector<MemoryIssueSource::File> files_;
     std::uint64_t total_ = 0;

@@ -12,7 +12,9 @@
 //
 // From the ID field on, a sector is read as the controller reads it: the ID field (FEh, cylinder,
 // side, sector, size code, CRC), then the first data mark (F8h to FBh; after A1h in double
-// density) within the bytes the controller waits for one, then the data and its CRC.
+// density) within the bytes the controller waits for one, then the data and its CRC. A sector
+// whose ID field fails its CRC is passed over, as the controller passes it over: it is not in
+// the map, and a good copy later on the track is the one found.
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -137,8 +139,8 @@ std::size_t mark_of(std::uint32_t fields) { return fields >> 16; }
 
 bool is_double_density(std::uint16_t pointer) { return (pointer & kDoubleDensityPointer) != 0; }
 
-// The ID field's sector at `pointer`, with its data mark and its data; its CRCs are checked when
-// it is first handed out (fields_crc_error).
+// The ID field's sector at `pointer`, with its data mark and its data; its data CRC is checked
+// when it is first handed out (data_crc_error).
 bool read_sector(const FieldBytes& field, std::uint16_t pointer, std::vector<std::uint8_t>& decoded,
                  Located& found) {
     if (!field.has(kIdFieldBytes) || field[0] != kIdMark) return false;
@@ -167,16 +169,23 @@ bool read_sector(const FieldBytes& field, std::uint16_t pointer, std::vector<std
     return true;
 }
 
-// The CRCs of a sector read_sector() found: of its ID field, and of its data mark and data (in
-// `data`, the doubling removed).
-bool fields_crc_error(const FieldBytes& field, std::uint32_t fields,
-                      std::span<const std::uint8_t> data) {
+std::uint16_t crc_preset(std::uint16_t pointer) {
+    return is_double_density(pointer) ? kCrcAfterSync : kCrcPreset;
+}
+
+// Whether the ID field at `pointer` passes its CRC. A controller looking for a sector passes over
+// an ID field that fails it, and finds a good copy later on the track.
+bool id_crc_good(const FieldBytes& field, std::uint16_t pointer) {
+    return field.crc(crc_preset(pointer), 0, 5) == field.crc_field(5);
+}
+
+// The CRC of the data mark and data of a sector read_sector() found (in `data`, the doubling
+// removed).
+bool data_crc_error(const FieldBytes& field, std::uint32_t fields,
+                    std::span<const std::uint8_t> data) {
     const std::size_t mark = mark_of(fields);
-    const std::uint16_t preset = is_double_density(pointer_of(fields)) ? kCrcAfterSync : kCrcPreset;
-    const bool id_good = field.crc(preset, 0, 5) == field.crc_field(5);
-    const bool data_good =
-        crc16(crc16(preset, field[mark]), data) == field.crc_field(mark + data.size() + 1);
-    return !id_good || !data_good;
+    const std::uint16_t preset = crc_preset(pointer_of(fields));
+    return crc16(crc16(preset, field[mark]), data) != field.crc_field(mark + data.size() + 1);
 }
 
 // The ID pointers of a track, up to the first zero one.
@@ -215,7 +224,8 @@ public:
         std::vector<Located> found_sectors;
         for_each_pointer(bytes, [&](std::uint16_t pointer) {
             Located found;
-            if (read_sector(field(bytes, pointer), pointer, decoded, found)) {
+            const FieldBytes fields = field(bytes, pointer);
+            if (read_sector(fields, pointer, decoded, found) && id_crc_good(fields, pointer)) {
                 found_sectors.push_back(found);
             }
         });
@@ -230,8 +240,8 @@ public:
 
     bool crc_error(int cylinder, int side, const Sector& sector,
                    std::uint32_t fields) const override {
-        return fields_crc_error(field(track(cylinder, side), pointer_of(fields)), fields,
-                                sector.data);
+        return data_crc_error(field(track(cylinder, side), pointer_of(fields)), fields,
+                              sector.data);
     }
 
 private:

@@ -79,14 +79,14 @@ DosLayout trsdos13_layout(const SectorMap& map) {
 }
 
 // LDOS 5 and TRSDOS 6 say in the GAT how many granules a track has and whether the disk has two
-// sides; the tracks say how many sectors they have.
+// sides; the directory track says how many sectors a track has.
 DosLayout ldos_layout(const SectorMap& map, int directory_cylinder, const Sector& gat) {
     const std::uint8_t config = gat.data[kGatConfig];
     DosLayout layout;
     layout.dos = (gat.data[kGatVersion] >> 4) == 5 ? Dos::ldos5 : Dos::trsdos6;
     layout.cylinders = map.cylinders();
     layout.sides = (config & 0x20) != 0 ? 2 : 1;
-    layout.sectors_per_track = typical_track_length(map);
+    layout.sectors_per_track = track_length(map, directory_cylinder, 0);
     const int granules_per_track = (config & 0x07) + 1;
     if (layout.sectors_per_track > kMaxSectorsPerTrack ||
         layout.sectors_per_track % granules_per_track != 0) {

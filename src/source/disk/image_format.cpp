@@ -22,12 +22,15 @@ std::string_view format_name(ImageFormat format) {
 }
 
 // DMK first: its header is the strictest. JV3 next: its 2,901 headers and write-protect byte
-// rule out almost any other file. JV1 has no header at all, so it comes last and needs a DOS
-// boot sector.
+// rule out almost any other file. JV1 has no header at all, so it comes after them and needs a
+// DOS boot sector. Last, what is none of them whole but one of them cut short, which its loader
+// then names so.
 std::optional<ImageFormat> detect_image_format(std::span<const std::uint8_t> image) {
     if (looks_like_dmk(image)) return ImageFormat::dmk;
     if (looks_like_jv3(image)) return ImageFormat::jv3;
     if (looks_like_jv1(image)) return ImageFormat::jv1;
+    if (looks_like_cut_jv3(image)) return ImageFormat::jv3;
+    if (looks_like_cut_jv1(image)) return ImageFormat::jv1;
     return std::nullopt;
 }
 

@@ -18,9 +18,16 @@ bool looks_like_jv1(std::span<const std::uint8_t> image) {
            image[0] == 0x00 && image[1] == 0xFE;
 }
 
+// The same boot sector, in a file that ends inside a sector.
+bool looks_like_cut_jv1(std::span<const std::uint8_t> image) {
+    return image.size() >= 2 && image.size() % kSectorSize != 0 && image.size() <= kMaxBytes &&
+           image[0] == 0x00 && image[1] == 0xFE;
+}
+
 void load_jv1(SectorMap& map, std::span<const std::uint8_t> image) {
-    if (image.empty() || image.size() % kSectorSize != 0) {
-        throw SourceError("JV1 image whose length is not a whole number of 256-byte sectors");
+    if (image.empty()) throw SourceError("JV1 image of no sectors");
+    if (image.size() % kSectorSize != 0) {
+        throw SourceError("JV1 image cut short at byte " + std::to_string(image.size()));
     }
     if (image.size() > kMaxBytes) throw SourceError("JV1 image of more than 96 tracks");
     const std::size_t sectors = image.size() / kSectorSize;

@@ -7,6 +7,7 @@
 // reformatted track leaves its old sectors' data in place), so its size counts too; its size code
 // is the used one with both bits inverted, which makes an all-FFh header a free 256-byte one. Free
 // headers at the end of a block have no data in the file, which simply ends.
+#include <bitset>
 #include <string>
 
 #include "source/disk/image_format.h"
@@ -57,9 +58,11 @@ std::size_t load_block(SectorMap& map, std::span<const std::uint8_t> image, std:
                 throw SourceError("JV3 image with a sector on cylinder " +
                                   std::to_string(header.cylinder));
             }
-            // A sector cut off by the end of the file is missing, as is a short non-IBM one,
-            // which no ordinary read finds.
-            if (data + size <= image.size() && (header.flags & kNonIbm) == 0) {
+            if (data + size > image.size()) {
+                throw SourceError("JV3 image cut short at byte " + std::to_string(image.size()));
+            }
+            // A short non-IBM sector is left out: no ordinary read finds it.
+            if ((header.flags & kNonIbm) == 0) {
                 Sector sector;
                 sector.id_cylinder = header.cylinder;
                 sector.id_side = (header.flags & kSecondSide) != 0 ? 1 : 0;
@@ -95,6 +98,34 @@ bool looks_like_jv3(std::span<const std::uint8_t> image) {
         used_end = data;
     }
     return used_end != 0 && used_end <= image.size();
+}
+
+// The same header block, its data cut short: the file ends before the data of its used sectors.
+// So that a file of other bytes is not taken for one, its used headers must name no sector twice
+// and at least one header must be free, as a DOS's image leaves them.
+bool looks_like_cut_jv3(std::span<const std::uint8_t> image) {
+    if (image.size() < kBlockBytes) return false;
+    const std::uint8_t protect = image[kWriteProtectAt];
+    if (protect != kWritable && protect != kProtected) return false;
+    std::bitset<SectorMap::kMaxCylinders * 2 * 256> named;
+    bool any_free = false;
+    bool any_used = false;
+    for (int index = 0; index < kHeaders; ++index) {
+        const Header header = header_at(image, 0, index);
+        if (header.free()) {
+            any_free = true;
+            continue;
+        }
+        if (header.cylinder >= SectorMap::kMaxCylinders) return false;
+        const int side = (header.flags & kSecondSide) != 0 ? 1 : 0;
+        const std::size_t id =
+            (static_cast<std::size_t>(header.cylinder) * 2 + static_cast<std::size_t>(side)) * 256 +
+            header.number;
+        if (named.test(id)) return false;
+        named.set(id);
+        any_used = true;
+    }
+    return any_used && any_free;
 }
 
 void load_jv3(SectorMap& map, std::span<const std::uint8_t> image) {

@@ -52,8 +52,8 @@ public:
     // it. Their data points into bytes the map keeps, or into `bytes`, which the track keeps.
     virtual void read(int cylinder, int side, std::vector<Found>& found,
                       std::vector<std::uint8_t>& bytes) const = 0;
-    // Whether `sector`, found on the track at `cylinder`, `side` with `fields`, fails the CRC of
-    // its ID field or its data field.
+    // Whether `sector`, found on the track at `cylinder`, `side` with `fields`, fails a CRC that
+    // read() left unchecked.
     virtual bool crc_error(int cylinder, int side, const Sector& sector,
                            std::uint32_t fields) const = 0;
 };

@@ -5,9 +5,11 @@
 //   cell_text sextant|halfblock|ascii <PBM
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "app/shot/pbm_image.h"
 #include "console/bitmap.h"
 #include "console/utf8.h"
 #include "host/cells/cells.h"
@@ -18,17 +20,13 @@ int main(int argc, char** argv) {
     const BlockStyle style = name == "ascii"       ? BlockStyle::ascii
                              : name == "halfblock" ? BlockStyle::halfblock
                                                    : BlockStyle::sextant;
-    const std::string header = "P4\n640 200\n";
-    const std::string data{std::istreambuf_iterator<char>(std::cin), {}};
-    vortlen::Bitmap bitmap;
-    if (data.compare(0, header.size(), header) != 0 ||
-        data.size() != header.size() + bitmap.bytes.size()) {
+    const std::optional<vortlen::Bitmap> read = vortlen::bitmap_of_pbm(
+        std::string(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()));
+    if (!read) {
         std::cerr << "cell_text: standard input is not a 640 x 200 PBM\n";
         return 2;
     }
-    for (std::size_t i = 0; i < bitmap.bytes.size(); ++i) {
-        bitmap.bytes[i] = static_cast<unsigned char>(data[header.size() + i]);
-    }
+    const vortlen::Bitmap& bitmap = *read;
     for (int row = 1; row <= vortlen::Bitmap::kRows; ++row) {
         std::string line;
         std::size_t end = 0;

@@ -27,10 +27,11 @@ constexpr std::uint16_t kMasterPassword = 0x42E0;
 struct Plan {
     DosLayout layout;
     Density density = Density::single;
-    int directory_sectors = 0;        // the directory's share of the disk, GAT first
-    bool boot_track_single = false;   // cylinder 0 in single density, ten sectors
-    std::uint8_t boot_directory = 0;  // the boot sector's byte 2: directory cylinder or lump
-    std::uint8_t gat_version = 0;     // LDOS and TRSDOS 6 only
+    int directory_sectors = 0;         // the directory's share of the disk, GAT first
+    bool boot_track_single = false;    // cylinder 0 in single density, ten sectors
+    bool boot_cylinder_apart = false;  // and outside the relative sectors (layout.first_cylinder)
+    std::uint8_t boot_directory = 0;   // the boot sector's byte 2: directory cylinder or lump
+    std::uint8_t gat_version = 0;      // LDOS and TRSDOS 6 only
     std::uint8_t gat_config = 0;
     bool gat_spare_bits_set = true;  // GAT bits past a unit's granules read as in use
 };
@@ -106,6 +107,12 @@ Plan newdos_plan(const DiskShape& shape) {
     plan.density = shape.density;
     plan.layout = base_layout(Dos::newdos80, shape, shape.density == Density::double_ ? 18 : 10);
     DosLayout& layout = plan.layout;
+    if (shape.single_density_cylinder0) {
+        require(shape.density == Density::double_,
+                "only a double-density disk has its cylinder 0 in single density");
+        plan.boot_cylinder_apart = true;
+        layout.first_cylinder = 1;
+    }
     layout.sectors_per_granule = 5;
     layout.granules_per_unit = 2;
     while (layout.total_sectors() > kGatUnits * layout.sectors_per_unit()) {
@@ -125,6 +132,8 @@ Plan plan_for(Dos dos, const DiskShape& shape) {
     require(shape.sides == 1 || shape.sides == 2, "a disk has one side or two");
     require(shape.cylinders >= 20 && shape.cylinders <= kGatUnits,
             "a disk has 20 to 96 cylinders here");
+    require(!shape.single_density_cylinder0 || dos == Dos::newdos80,
+            "only NEWDOS/80 leaves a single-density cylinder 0 out of its numbering here");
     switch (dos) {
         case Dos::trsdos23:
         case Dos::trsdos13:
@@ -181,6 +190,11 @@ public:
           image_(static_cast<std::size_t>(layout_.total_sectors()) * kDosSectorSize, kFormatFill),
           used_(static_cast<std::size_t>(layout_.total_sectors() / layout_.sectors_per_granule)),
           hit_(kDosSectorSize, 0) {
+        if (plan_.boot_cylinder_apart) {
+            boot_cylinder_.assign(
+                static_cast<std::size_t>(kBootTrackSectors * layout_.sides) * kDosSectorSize,
+                kFormatFill);
+        }
         for (int index = 0; index < plan_.directory_sectors; ++index) {
             const std::span<std::uint8_t> bytes = sector(layout_.directory_start + index);
             std::fill(bytes.begin(), bytes.end(), 0);
@@ -222,6 +236,7 @@ public:
         write_gat();
         std::memcpy(sector(layout_.directory_start + 1).data(), hit_.data(), hit_.size());
         SectorMap map;
+        add_boot_cylinder(map);
         const std::span<const std::uint8_t> bytes = map.keep(std::move(image_));
         for (int relative = 0; relative < layout_.total_sectors(); ++relative) {
             const SectorPlace where = layout_.place(relative);
@@ -242,6 +257,30 @@ public:
     }
 
 private:
+    // Cylinder 0 apart from the relative sectors: ten single-density sectors a side, the boot
+    // sector first.
+    void add_boot_cylinder(SectorMap& map) {
+        if (!plan_.boot_cylinder_apart) return;
+        const std::span<const std::uint8_t> bytes = map.keep(std::move(boot_cylinder_));
+        for (int side = 0; side < layout_.sides; ++side) {
+            for (int number = 0; number < kBootTrackSectors; ++number) {
+                const std::size_t at =
+                    static_cast<std::size_t>(side * kBootTrackSectors + number) * kDosSectorSize;
+                map.add(0, side,
+                        Sector{0, static_cast<std::uint8_t>(side),
+                               static_cast<std::uint8_t>(number), Density::single, kNormalDataMark,
+                               false, bytes.subspan(at, kDosSectorSize)});
+            }
+        }
+    }
+
+    std::span<std::uint8_t> boot_sector() {
+        if (plan_.boot_cylinder_apart) {
+            return std::span<std::uint8_t>(boot_cylinder_).first(kDosSectorSize);
+        }
+        return sector(0);
+    }
+
     std::span<std::uint8_t> sector(int relative) {
         return std::span<std::uint8_t>(image_).subspan(
             static_cast<std::size_t>(relative) * kDosSectorSize, kDosSectorSize);
@@ -294,7 +333,7 @@ private:
     }
 
     void write_boot_sector() {
-        const std::span<std::uint8_t> boot = sector(0);
+        const std::span<std::uint8_t> boot = boot_sector();
         boot[0] = 0x00;
         boot[1] = 0xFE;
         boot[2] = plan_.boot_directory;
@@ -422,8 +461,9 @@ private:
     Plan plan_;
     DosLayout& layout_;
     WriteOptions options_;
-    std::vector<std::uint8_t> image_;
-    std::vector<bool> used_;  // by granule, counted across the disk
+    std::vector<std::uint8_t> image_;          // the relative sectors
+    std::vector<std::uint8_t> boot_cylinder_;  // cylinder 0 where it stands apart from them
+    std::vector<bool> used_;                   // by granule, counted across the disk
     std::vector<std::uint8_t> hit_;
     std::vector<int> free_slots_;
     std::size_t next_free_ = 0;

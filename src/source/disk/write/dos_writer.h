@@ -22,6 +22,10 @@ struct DiskShape {
     Density density = Density::single;
     int sides = 1;
     int cylinders = 40;
+    // Cylinder 0 in single density on a double-density NEWDOS/80 disk, so that a Model I
+    // without a doubler boots it: ten sectors a side, left out of the relative sectors, which
+    // count from cylinder 1.
+    bool single_density_cylinder0 = false;
 };
 
 struct WriteOptions {
