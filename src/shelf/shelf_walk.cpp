@@ -488,7 +488,10 @@ WalkOutcome walk_folder(const std::string& path, const ShelfBounds& bounds,
     FolderWalk folders(root.get(), bounds, tasks);
     {
         std::vector<std::jthread> workers;
-        for (unsigned w = 0; w < worker_count(); ++w) workers.emplace_back(work);
+        // The folder walk keeps one processor busy itself: the workers take the others, at least
+        // one.
+        const unsigned count = std::max(1u, worker_count() - 1);
+        for (unsigned w = 0; w < count; ++w) workers.emplace_back(work);
         try {
             folders.walk(root.get(), "", 0);
         } catch (...) {
