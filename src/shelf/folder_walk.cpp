@@ -74,13 +74,18 @@ UniqueFd open_beneath(int root, const std::string& place, int flags, bool allow_
 // outcome beside it. Both stay where they are as more are added (deques).
 class TaskQueue {
 public:
-    void add(Task task) {
+    // Adds the tasks found since the last time, all at once: one wake-up for a batch of them.
+    void add(std::vector<Task>& found) {
+        if (found.empty()) return;
         {
             const std::lock_guard lock(mutex_);
-            tasks_.push_back(std::move(task));
-            outcomes_.emplace_back();
+            for (Task& task : found) {
+                tasks_.push_back(std::move(task));
+                outcomes_.emplace_back();
+            }
         }
-        changed_.notify_one();
+        found.clear();
+        changed_.notify_all();
     }
     // No task follows.
     void close() {
@@ -121,9 +126,11 @@ public:
     void walk(int folder, const std::string& place, int depth) {
         std::vector<std::string> names = entries_of(folder);
         for (const std::string& name : names) {
-            if (cut_short_) return;
+            if (cut_short_) break;
             look_at(folder, joined(place, name), name, depth);
+            if (found_.size() >= kBatch) tasks.add(found_);
         }
+        tasks.add(found_);
     }
 
     TaskQueue& tasks;
@@ -172,7 +179,7 @@ private:
                 ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
             if (!inner) return;
             if (folder_holds_index(inner.get(), place)) {
-                tasks.add({place, true, false});
+                found_.push_back({place, true, false});
                 return;
             }
             walk(inner.get(), place, depth + 1);
@@ -187,7 +194,7 @@ private:
         }
         if (!S_ISREG(status.st_mode)) return;
         if (!counted(static_cast<std::uint64_t>(status.st_size))) return;
-        tasks.add({place, false, through_link});
+        found_.push_back({place, false, through_link});
     }
 
     // A folder holds INDEX.DOC as the file services find it: among the names the directory source
@@ -207,6 +214,10 @@ private:
         return false;
     }
 
+    // Tasks are handed to the workers this many at a time, and at the end of each folder.
+    static constexpr std::size_t kBatch = 32;
+
+    std::vector<Task> found_;  // found and not yet handed over
     int root_ = -1;
     const ShelfBounds& bounds_;
     std::uint64_t files_ = 0;
@@ -283,7 +294,10 @@ WalkOutcome walk_folder(const std::string& path, const ShelfBounds& bounds,
     FolderWalk folders(root.get(), bounds, tasks);
     {
         std::vector<std::jthread> workers;
-        for (unsigned w = 0; w < worker_count(); ++w) workers.emplace_back(work);
+        // The folder walk keeps one processor busy itself: the workers take the others, at least
+        // one.
+        const unsigned count = std::max(1u, worker_count() - 1);
+        for (unsigned w = 0; w < count; ++w) workers.emplace_back(work);
         try {
             folders.walk(root.get(), "", 0);
         } catch (...) {
