@@ -17,7 +17,6 @@
 #include <thread>
 
 #include "console/errors.h"
-#include "console/file_names.h"
 #include "source/archive/archive_members.h"
 #include "source/directory_source.h"
 #include "source/errno_words.h"
@@ -201,8 +200,7 @@ private:
     // gives (anything there but a folder; a link only where it leads beneath).
     bool folder_holds_index(int folder, const std::string& place) const {
         for (const std::string& name : entries_of(folder)) {
-            // The file services compare the whole name, blanks and all, without regard to case.
-            if (name.size() != 9 || normalise_file_name(name) != "INDEX.DOC") continue;
+            if (!is_index_name(name)) continue;
             struct stat status {};
             if (::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
             if (S_ISLNK(status.st_mode)) {

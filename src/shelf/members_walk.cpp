@@ -116,7 +116,7 @@ std::vector<std::string> TaskWork::folders_that_are_issues(const std::vector<Fil
     for (const File& member : members) {
         const std::string_view folder = member_folder(member.name);
         if (folder.empty() || folder_depth(member.name) > bounds_.max_folder_depth) continue;
-        if (normalise_file_name(member_leaf(member.name)) == "INDEX.DOC") holding.emplace(folder);
+        if (is_index_name(member_leaf(member.name))) holding.emplace(folder);
     }
     std::vector<std::string> outermost;
     for (const std::string& folder : holding) {
@@ -168,6 +168,11 @@ std::vector<File> visible_members(std::vector<File> members) {
 
 unsigned worker_count() {
     return std::max(1u, std::min(std::thread::hardware_concurrency(), kMostWorkers));
+}
+
+bool is_index_name(std::string_view name) {
+    // The file services compare the whole name, blanks and all, without regard to case.
+    return name.size() == kIndexFile.size() && normalise_file_name(name) == kIndexFile;
 }
 
 bool holds_index(const IssueSource& issue) {

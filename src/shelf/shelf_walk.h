@@ -108,6 +108,10 @@ bool is_hidden_member(std::string_view name);
 // The members of an archive that are not hidden: no step of the path starts with ".".
 std::vector<MemoryIssueSource::File> visible_members(std::vector<MemoryIssueSource::File> members);
 
+// True when a file named `name` is an INDEX.DOC as the file services find names: the whole name,
+// blanks and all, without regard to case.
+bool is_index_name(std::string_view name);
+
 // True when `issue` holds an INDEX.DOC, found as the file services find names.
 bool holds_index(const IssueSource& issue);
 

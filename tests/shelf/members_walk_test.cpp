@@ -242,6 +242,14 @@ INSTANTIATE_TEST_SUITE_P(
                        write_bytes(shelf / "damaged.zip", zip_of(damaged_members()));
                        write_bytes(shelf / "notes.txt", bytes_of("Just a note\r"));
                    }},
+        FolderCase{"Titles",
+                   [](const auto& shelf) {
+                       write_folder(shelf / "t1", issue_files("\r  ====  \r\x1a", {}));
+                       write_folder(shelf / "t2", issue_files("  ====\r   Issue   12\t! \r", {}));
+                       write_folder(shelf / "t3", {{"INDEX.DOC", {}}});
+                       write_folder(shelf / "t4", {{"index.doc", bytes_of("Lower case\r")}});
+                       write_folder(shelf / "t5", {{"INDEX.DOC  ", bytes_of("Blanks\r")}});
+                   }},
         // A folder holding one issue's folder is a shelf of one issue, as the program walks it.
         FolderCase{"OneIssueFolderInside",
                    [](const auto& shelf) { write_folder(shelf / "issue", simple_issue("One")); }},
