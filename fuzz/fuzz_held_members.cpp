@@ -1,0 +1,54 @@
+// Fuzzes the web page's opening of what it was given, held in memory: the input split at each
+// pair of bytes FE FE into a name and the bytes of a file, in turn, opened as a ZIP's members and
+// as a folder's files, ZIPs inside read by the program's own reader. Checks that each ends with
+// one issue or a shelf, or a SourceError, never a crash or a hang; that a shelf's places are in
+// natural order; and that each issue of a shelf opens again or is refused with a SourceError.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "fuzz_support.h"
+#include "shelf/members_open.h"
+#include "shelf/natural_order.h"
+#include "source/archive/zip_bytes.h"
+#include "source/source_error.h"
+
+namespace {
+
+using vortlen::fuzz::check;
+
+const vortlen::ArchiveReading kPageArchives{vortlen::looks_like_zip, vortlen::read_zip_bytes};
+
+void check_opened(const vortlen::OpenedPath& opened) {
+    check(!opened.issue != !opened.shelf);
+    if (!opened.shelf) return;
+    const auto& issues = opened.shelf->issues();
+    check(!issues.empty());
+    for (std::size_t k = 0; k < issues.size(); ++k) {
+        if (k > 0) check(vortlen::natural_less(issues[k - 1].place, issues[k].place));
+        try {
+            check(opened.shelf->open_issue(k) != nullptr);
+        } catch (const vortlen::SourceError&) {
+        }
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+    const auto pieces = vortlen::fuzz::split_at_marks(std::span(bytes, size));
+    std::vector<vortlen::MemoryIssueSource::File> files;
+    for (std::size_t k = 0; k + 1 < pieces.size(); k += 2) {
+        files.push_back({std::string(pieces[k].begin(), pieces[k].end()), pieces[k + 1]});
+    }
+    for (const auto open : {vortlen::open_held_members, vortlen::open_held_folder}) {
+        try {
+            check_opened(open(files, kPageArchives, vortlen::ShelfBounds{}));
+        } catch (const vortlen::SourceError& error) {
+            check(error.what()[0] != '\0');
+        }
+    }
+    return 0;
+}
