@@ -122,14 +122,22 @@ IndexReading read_index_lines(const IssueSource& issue, std::span<const std::uin
 // Word at a time, then the tail; good enough to group candidates, which are compared in full.
 std::uint64_t mix(std::uint64_t digest, std::span<const std::uint8_t> bytes) {
     constexpr std::uint64_t kPrime = 0x9E3779B97F4A7C15ull;
-    digest ^= bytes.size() * kPrime;
-    std::size_t at = 0;
-    for (; at + 8 <= bytes.size(); at += 8) {
+    const auto step = [](std::uint64_t lane, const std::uint8_t* at) {
         std::uint64_t word = 0;
-        std::memcpy(&word, bytes.data() + at, 8);
-        digest = (digest ^ word) * kPrime;
-        digest ^= digest >> 29;
+        std::memcpy(&word, at, 8);
+        lane = (lane ^ word) * kPrime;
+        return lane ^ (lane >> 29);
+    };
+    // Four lanes side by side, 32 bytes a round, so that the multiplications need not wait on
+    // each other; then the lanes and the tail into the one digest.
+    std::uint64_t lanes[4] = {digest ^ bytes.size() * kPrime, digest + 1, digest + 2, digest + 3};
+    std::size_t at = 0;
+    for (; at + 32 <= bytes.size(); at += 32) {
+        for (int k = 0; k < 4; ++k) lanes[k] = step(lanes[k], bytes.data() + at + 8 * k);
     }
+    digest = lanes[0];
+    for (int k = 1; k < 4; ++k) digest = (digest ^ lanes[k]) * kPrime;
+    for (; at + 8 <= bytes.size(); at += 8) digest = step(digest, bytes.data() + at);
     for (; at < bytes.size(); ++at) digest = (digest ^ bytes[at]) * kPrime;
     return digest ^ (digest >> 32);
 }
