@@ -62,4 +62,21 @@ press q
 run_in_pane 'echo "status $?"; stty susp ^Z'
 wait_for_text 'status 0'
 [ ! -s "$WORK/err" ] || fail "standard error: $(cat "$WORK/err")"
+
+# Started with SIGTSTP ignored, where no stop can come, the suspend character does nothing, as
+# the terminal's own would: no stop, and no key either (the article stays).
+run_in_pane "clear; (trap '' TSTP; cd '$issue' && exec '$VORTLEN' 2>'$WORK/err'); echo \"ended \$?\""
+wait_for_screen "the title screen" '' "$issue"
+press x s 1 Enter
+wait_for_screen "the article" 'xs1\r' "$issue"
+pid=$(vortlen_pid) || fail "vortlen is not running in the pane"
+before=$(bytes_read "$pid")
+press C-z
+wait_for_bytes_read "$pid" "$before" 1
+press Space
+wait_for_screen "the index after a key, the suspend character left out" 'xs1\r ' "$issue"
+[ "$(awk '{ print $3 }' "/proc/$pid/stat")" != T ] || fail "vortlen stopped with SIGTSTP ignored"
+press q
+wait_for_text 'ended 0'
+[ ! -s "$WORK/err" ] || fail "standard error: $(cat "$WORK/err")"
 echo "PASS"

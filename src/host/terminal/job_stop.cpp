@@ -11,9 +11,13 @@ JobStop::JobStop() {
     if (::tcgetattr(STDIN_FILENO, &settings) != 0) return;
     const cc_t suspend = settings.c_cc[VSUSP];
     if (suspend == _POSIX_VDISABLE) return;
-    struct sigaction current = {};
-    if (::sigaction(SIGTSTP, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) return;
     suspend_byte_ = static_cast<unsigned char>(suspend);
+    // Ignored or blocked, as a parent without job control may leave it: the stop would not come.
+    struct sigaction current = {};
+    sigset_t blocked;
+    can_stop_ = ::sigaction(SIGTSTP, nullptr, &current) == 0 && current.sa_handler != SIG_IGN &&
+                ::sigprocmask(SIG_BLOCK, nullptr, &blocked) == 0 &&
+                sigismember(&blocked, SIGTSTP) == 0;
 }
 
 JobStop::Split JobStop::split(std::string_view bytes, std::optional<unsigned char> suspend_byte) {

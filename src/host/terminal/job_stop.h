@@ -11,9 +11,13 @@ namespace vortlen {
 
 class JobStop {
 public:
-    // Reads the suspend character of the terminal on standard input (none where it is disabled,
-    // or where SIGTSTP is ignored: a program started without job control cannot be stopped).
+    // Reads the suspend character of the terminal on standard input (none where it is disabled),
+    // and whether the program can stop: not where SIGTSTP is ignored or blocked, as a parent
+    // without job control leaves it. There the suspend character does nothing, as the
+    // terminal's own would.
     JobStop();
+
+    bool can_stop() const { return can_stop_; }
 
     // Bytes of one read up to the suspend character, and whether it came. The bytes after it
     // are dropped, as the terminal drops the input typed ahead of its suspend character.
@@ -30,6 +34,7 @@ public:
 
 private:
     std::optional<unsigned char> suspend_byte_;
+    bool can_stop_ = false;
 };
 
 }  // namespace vortlen

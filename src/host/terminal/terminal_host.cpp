@@ -122,7 +122,7 @@ void TerminalHost::read_input() {
 void TerminalHost::take_bytes(std::string_view bytes) {
     const JobStop::Split split = job_stop_.split(bytes);
     decoder_.feed(split.before, monotonic_ms(), decoded_);
-    stop_due_ = stop_due_ || split.suspend;
+    stop_due_ = stop_due_ || (split.suspend && job_stop_.can_stop());
 }
 
 void TerminalHost::stop_as_job(const Bitmap* screen) {

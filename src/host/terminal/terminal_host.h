@@ -43,7 +43,8 @@ private:
     // `screen` is redrawn after a resize; without it (null), the next present() draws it.
     void check_terminal(const Bitmap* screen, int timeout_ms);
     void read_input();
-    // Decodes the bytes up to the terminal's suspend character; a stop is then due.
+    // Decodes the bytes up to the terminal's suspend character; a stop is then due, where the
+    // program can stop.
     void take_bytes(std::string_view bytes);
     // Gives the terminal back and stops the program as a job; once it is continued, draws
     // `screen` whole (without it, the next present() does).

@@ -22,6 +22,7 @@
 #include "host/terminal/monotonic_clock.h"
 #include "host/terminal/sixel_image.h"
 #include "host/terminal/terminal_display.h"
+#include "host/terminal/tmux_query.h"
 
 namespace vortlen {
 
@@ -92,12 +93,8 @@ std::pair<int, int> tmux_pane_origin() {
     std::pair<int, int> origin{0, 0};
     const char* pane = std::getenv("TMUX_PANE");
     if (pane == nullptr) return origin;
-    const std::string command =
-        std::string("tmux display-message -p -t '") + pane + "' '#{pane_top} #{pane_left}'";
-    if (std::FILE* reply = ::popen(command.c_str(), "r")) {
-        if (std::fscanf(reply, "%d %d", &origin.first, &origin.second) != 2) origin = {0, 0};
-        ::pclose(reply);
-    }
+    const std::string reply = tmux_display(pane, "#{pane_top} #{pane_left}");
+    if (std::sscanf(reply.c_str(), "%d %d", &origin.first, &origin.second) != 2) origin = {0, 0};
     return origin;
 }
 
