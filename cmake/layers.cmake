@@ -20,6 +20,8 @@ set(VORTLEN_LAYER_PROBES
     "vortlen_index fails console/console.h"
     "vortlen_search fails reader/reader.h"
     "vortlen_member_rules fails source/archive/zip_members.h"
+    "vortlen_shelf_memory fails source/open/open_issue.h"
+    "vortlen_shelf_memory fails shelf/folder_walk.h"
     "vortlen_shelf fails reader/reader.h"
     "vortlen_shelf fails host/headless/headless_host.h"
     "vortlen_cells fails host/headless/headless_host.h"

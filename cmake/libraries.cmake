@@ -30,10 +30,23 @@ set(VORTLEN_MEMBER_RULES member_rules.cpp member_rules.h)
 vortlen_library(vortlen_member_rules IN src/source/archive FILES ${VORTLEN_MEMBER_RULES}
                 USES vortlen_source)
 # A ZIP member's data inflated and checked against what the archive says of it, under the member
-# rules: pure C++, for the page's own ZIP reader.
-set(VORTLEN_ZIP_DATA inflate.cpp inflate.h zip_member_data.cpp zip_member_data.h)
+# rules, and a ZIP archive held in memory read whole: pure C++, for the page's own ZIP reading.
+set(VORTLEN_ZIP_DATA inflate.cpp inflate.h zip_member_data.cpp zip_member_data.h zip_bytes.cpp
+    zip_bytes.h zip_records.h)
 vortlen_library(vortlen_zip_data IN src/source/archive FILES ${VORTLEN_ZIP_DATA}
                 USES vortlen_member_rules)
+# The shelf of what is held in memory (pure): the natural order, titles, one issue read and
+# searched, copies, the walk of an archive's members and the paths within them, the search of
+# every issue. The program walks the host's folders on top of it (vortlen_shelf); the page walks
+# what it was given.
+set(VORTLEN_SHELF_MEMORY
+    natural_order.cpp natural_order.h issue_title.cpp issue_title.h issue_scan.cpp issue_scan.h
+    shelf.cpp shelf.h shelf_walk.h members_walk.cpp members_open.cpp members_open.h
+    shelf_search.cpp shelf_search.h)
+vortlen_library(vortlen_shelf_memory IN src/shelf FILES ${VORTLEN_SHELF_MEMORY}
+                USES vortlen_source vortlen_search vortlen_index)
+# The shelf library's shelf as the reader's shelf screens see it.
+vortlen_library(vortlen_bookshelf src/app/bookshelf USES vortlen_reader vortlen_shelf_memory)
 # What a text screen shows in its cells, recognised from the picture.
 vortlen_library(vortlen_cells src/host/cells USES vortlen_console)
 # The crisp 4 : 3 scale of the picture, shared by the window, the terminal's pixels and the page.
@@ -62,11 +75,10 @@ vortlen_library(vortlen_archive src/source/archive
                      PkgConfig::LHASA)
 # Opening an issue by its kind: a directory, an archive, a disk image.
 vortlen_library(vortlen_open src/source/open USES vortlen_source vortlen_archive)
-# The shelf: the issues beneath a folder or inside an archive, and the search of them all.
-vortlen_library(vortlen_shelf src/shelf USES vortlen_open vortlen_search vortlen_index)
-
-# The shelf library's shelf as the reader's shelf screens see it.
-vortlen_library(vortlen_bookshelf src/app/bookshelf USES vortlen_reader vortlen_shelf)
+# The shelf of a path of the host: the walk of its folders, archives read by the archive library,
+# a path that runs on through archives, the search of a whole path in one pass.
+vortlen_library(vortlen_shelf src/shelf EXCEPT ${VORTLEN_SHELF_MEMORY}
+                USES vortlen_shelf_memory vortlen_open)
 
 pkg_check_modules(LIBPNG REQUIRED IMPORTED_TARGET libpng)
 vortlen_library(vortlen_shotlib src/app/shot

@@ -20,7 +20,7 @@
 #include "host/terminal/terminal_host.h"
 #include "reader/reader.h"
 #include "reader/shelf_screen.h"
-#include "shelf/shelf.h"
+#include "shelf/shelf_open.h"
 #include "source/archive/archive_members.h"
 #include "source/errno_words.h"
 #include "source/source_error.h"

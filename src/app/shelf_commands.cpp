@@ -4,7 +4,7 @@
 
 #include "app/line_text.h"
 #include "console/file_errors.h"
-#include "shelf/shelf_search.h"
+#include "shelf/path_search.h"
 #include "source/errno_words.h"
 #include "source/source_error.h"
 

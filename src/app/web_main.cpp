@@ -1,6 +1,6 @@
 // vortlen in a web page: the entry points the page script calls. The page owns everything a
 // user sees around the screen (the start page, the error report, the copy control); the program
-// reads the issue the page hands it, on the web host.
+// reads the issue or the shelf the page hands it, on the web host.
 #include <emscripten.h>
 
 #include <cstdint>
@@ -12,15 +12,18 @@
 #include <string_view>
 #include <vector>
 
+#include "app/bookshelf/shelf_bookshelf.h"
 #include "console/console.h"
 #include "host/scale/crisp_scale.h"
 #include "host/web/web_host.h"
 #include "host/web/web_keys.h"
 #include "reader/reader.h"
+#include "reader/shelf_screen.h"
+#include "shelf/members_open.h"
 #include "source/archive/member_rules.h"
+#include "source/archive/zip_bytes.h"
 #include "source/archive/zip_member_data.h"
 #include "source/disk/disk_image.h"
-#include "source/issue_members.h"
 #include "source/memory_source.h"
 #include "source/source_error.h"
 #include "source/source_limits.h"
@@ -46,18 +49,29 @@ std::vector<vortlen::MemoryIssueSource::File> files_of(const char* const* names,
     return files;
 }
 
-// The issue's files however the page gave them: run the reader on them until it ends.
-int run_members(std::vector<vortlen::MemoryIssueSource::File> files) {
-    // The issue's folder among them, or the one disk image they are, as for an archive.
-    std::unique_ptr<vortlen::IssueSource> issue;
+// The archives the page finds among the files it was given: ZIP, read by the program itself.
+const vortlen::ArchiveReading kPageArchives{vortlen::looks_like_zip, vortlen::read_zip_bytes};
+
+// How the page's files are opened: as a folder's or as an archive's (shelf/members_open.h).
+using Opening = vortlen::OpenedPath (*)(std::vector<vortlen::MemoryIssueSource::File>,
+                                        const vortlen::ArchiveReading&,
+                                        const vortlen::ShelfBounds&);
+
+// The files however the page gave them, one issue or a shelf as `open` finds them: run the
+// reader or the shelf on them until it ends.
+int run_files(Opening open, std::vector<vortlen::MemoryIssueSource::File> files) {
+    vortlen::OpenedPath opened;
     try {
-        issue = vortlen::issue_from_members(std::move(files));
+        opened = open(std::move(files), kPageArchives, vortlen::ShelfBounds{});
     } catch (const vortlen::SourceError& error) {
         std::fprintf(stderr, "vortlen: %s\n", error.what());
         return 1;
     }
     vortlen::WebHost host;
-    return vortlen::run_program(host, *issue, vortlen::run_reader, stderr);
+    if (opened.issue) return vortlen::run_program(host, *opened.issue, vortlen::run_reader, stderr);
+    const vortlen::ShelfBookshelf shelf(opened.shelf);
+    return vortlen::run_program(
+        host, [&](vortlen::Console& console) { vortlen::run_shelf(console, shelf); }, stderr);
 }
 
 // The members of the ZIP archive the page is reading, gathered by the program's own rules as
@@ -143,8 +157,10 @@ EMSCRIPTEN_KEEPALIVE const char* vortlen_member_refusal(const char* what) {
     return refusal_of([&] { vortlen::refuse_member(archive_members.current_name(), what); });
 }
 
-// Runs the reader on the members gathered, until it ends; returns the exit status.
-EMSCRIPTEN_KEEPALIVE int vortlen_run_members() { return run_members(archive_members.take()); }
+// Runs the reader or the shelf on the members gathered, until it ends; returns the exit status.
+EMSCRIPTEN_KEEPALIVE int vortlen_run_members() {
+    return run_files(vortlen::open_held_members, archive_members.take());
+}
 
 // The key of a keydown event as encode_key() gives it, or -1: the browser's.
 EMSCRIPTEN_KEEPALIVE int vortlen_key_of_event(const char* key, const char* code, int modifiers) {
@@ -158,9 +174,9 @@ EMSCRIPTEN_KEEPALIVE int vortlen_scale(int width_px, int height_px) {
     return scale.x * 256 + scale.y;
 }
 
-// Runs the reader on the files given (names in UTF-8, paths inside the issue with "/"), until
-// it ends; returns the exit status. The buffers are the caller's (malloc'ed), freed here once
-// read.
+// Runs the reader or the shelf on the files of a folder (names in UTF-8, paths within it with
+// "/"), until it ends; returns the exit status. The buffers are the caller's (malloc'ed), freed
+// here once read.
 EMSCRIPTEN_KEEPALIVE int vortlen_run_files(char** names, std::uint8_t** data,
                                            const std::uint32_t* sizes, int count) {
     std::vector<vortlen::MemoryIssueSource::File> files = files_of(names, data, sizes, count);
@@ -168,7 +184,7 @@ EMSCRIPTEN_KEEPALIVE int vortlen_run_files(char** names, std::uint8_t** data,
         std::free(names[i]);
         std::free(data[i]);
     }
-    return run_members(std::move(files));
+    return run_files(vortlen::open_held_folder, std::move(files));
 }
 
 // Runs the reader on the files of a TRS-80 disk image held in `data` (malloc'ed, freed here).

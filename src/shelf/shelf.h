@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,6 +52,10 @@ struct ShelfProblem {
 
 struct WalkOutcome;
 
+// Opens the issue at `place` of a shelf afresh, from where the walk found it. Throws SourceError
+// where it can no longer be read.
+using PlaceOpener = std::function<std::shared_ptr<const IssueSource>(const std::string& place)>;
+
 class Shelf {
 public:
     // A shelf of the one issue `issue`, whose place is `place` (the path as given), its title not
@@ -65,8 +70,9 @@ public:
     // What could not be read, in the natural order of the places.
     const std::vector<ShelfProblem>& problems() const { return problems_; }
 
-    // Issue `k` (from 0) opened afresh from where it lies (the shelf's path, "/", its place).
-    // Throws SourceError when it can no longer be read (it changed since the walk).
+    // Issue `k` (from 0) opened afresh from where it lies (the shelf's path, "/", its place, or
+    // the members held in memory). Throws SourceError when it can no longer be read (it changed
+    // since the walk).
     std::shared_ptr<const IssueSource> open_issue(std::size_t k) const;
 
     // The path the shelf was opened by.
@@ -80,11 +86,13 @@ private:
     std::vector<ShelfProblem> problems_;
     bool cut_short_ = false;
     std::shared_ptr<const IssueSource> only_issue_;  // of_one_issue's
+    PlaceOpener open_place_;                         // the walk's
 
     friend struct ShelfMaker;
     friend std::shared_ptr<const Shelf> shelf_of_walk(const std::string& path,
                                                       const WalkOutcome& walk,
-                                                      std::vector<std::size_t>* kept);
+                                                      std::vector<std::size_t>* kept,
+                                                      PlaceOpener open_place);
 };
 
 // What a path names: exactly one of `issue` and `shelf` is set.
@@ -96,14 +104,5 @@ struct OpenedPath {
     // A directory or archive that is no issue, beneath which at least one issue is found.
     std::shared_ptr<const Shelf> shelf;
 };
-
-// Opens `path`: a file or directory of the host, or a path that runs on through archives
-// ("shelf/club.zip/B.DMK", "club.zip/issue7") as the shelf's places spell them. Throws SourceError
-// where it cannot be opened ("no such file or directory", the archive's or image's own words).
-OpenedPath open_path(const std::string& path, const ShelfBounds& bounds = {});
-
-// The issue at `path` as open_path finds it; throws SourceError where `path` is a shelf ("a shelf
-// of N issues, not one issue") or cannot be opened. For what takes one issue alone.
-std::shared_ptr<const IssueSource> open_one_issue(const std::string& path);
 
 }  // namespace vortlen

@@ -1,20 +1,24 @@
-// Opening a path as one issue or as a shelf, and making the shelf of a walk: what open_path and
-// the search of a whole path share.
+// Opening a path of the host as one issue or as a shelf: a folder, an archive, a disk image, or a
+// path that runs on through archives as the shelf's places spell them.
 #pragma once
 
 #include <memory>
 #include <string>
-#include <vector>
 
+#include "shelf/members_open.h"
 #include "shelf/shelf.h"
 #include "shelf/shelf_walk.h"
 
 namespace vortlen {
 
-struct PathOpening {
-    std::shared_ptr<const IssueSource> issue;  // one issue; else `walk` is a shelf's
-    WalkOutcome walk;
-};
+// Opens `path`: a file or directory of the host, or a path that runs on through archives
+// ("shelf/club.zip/B.DMK", "club.zip/issue7") as the shelf's places spell them. Throws SourceError
+// where it cannot be opened ("no such file or directory", the archive's or image's own words).
+OpenedPath open_path(const std::string& path, const ShelfBounds& bounds = {});
+
+// The issue at `path` as open_path finds it; throws SourceError where `path` is a shelf ("a shelf
+// of N issues, not one issue") or cannot be opened. For what takes one issue alone.
+std::shared_ptr<const IssueSource> open_one_issue(const std::string& path);
 
 // Opens `path` as open_path does; a shelf's issues are walked with `search` (may be null). Where
 // `beneath_shelf`, the path is a place of a shelf and an archive's hidden members are left out
@@ -25,10 +29,7 @@ PathOpening open_path_walking(const std::string& path, const ShelfBounds& bounds
 // The issue at `place` of the shelf at `shelf_path`, as the walk found it.
 std::shared_ptr<const IssueSource> open_place(const std::string& shelf_path,
                                               const std::string& place);
-
-// The shelf of `walk`'s issues, copies folded in. `kept`, when given, receives for each issue of
-// the shelf the index in `walk.issues` of the issue it is.
-std::shared_ptr<const Shelf> shelf_of_walk(const std::string& path, const WalkOutcome& walk,
-                                           std::vector<std::size_t>* kept);
+// open_place of the shelf at `shelf_path`, for the shelf made of its walk.
+PlaceOpener places_of(const std::string& shelf_path);
 
 }  // namespace vortlen

@@ -3,13 +3,19 @@
 #include <algorithm>
 
 #include "console/errors.h"
-#include "shelf/shelf_open.h"
 #include "shelf/shelf_walk.h"
 #include "source/source_error.h"
 
 namespace vortlen {
 
 namespace {
+
+// The web page's build has one thread: its search runs to its end before the constructor returns.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kThreads = false;
+#else
+constexpr bool kThreads = true;
+#endif
 
 // The threads for `issues`: as asked (0: as many as a walk runs on), no more than the issues.
 unsigned threads_for(unsigned asked, std::size_t issues) {
@@ -32,6 +38,10 @@ ShelfSearch::ShelfSearch(std::shared_ptr<const Shelf> shelf, TextQuery query,
     outcomes_.resize(issues);
     if (issues == 0 || query_.empty()) {
         finished_ = true;
+        return;
+    }
+    if (!kThreads) {
+        work();
         return;
     }
     const unsigned count = threads_for(workers, issues);
@@ -137,40 +147,6 @@ void ShelfSearch::cancel() {
 std::vector<ShelfProblem> ShelfSearch::problems() const {
     const std::lock_guard lock(mutex_);
     return problems_;
-}
-
-PathSearch search_path(const std::string& path, const TextQuery& query, const LineFormatter& format,
-                       const ShelfBounds& bounds) {
-    const WalkSearch search{&query, format};
-    PathOpening opening = open_path_walking(path, bounds, &search, false);
-    PathSearch outcome;
-    if (opening.issue) {
-        std::string found;
-        ScannedIssue scanned;
-        try {
-            scanned = scan_issue(*opening.issue, &query, [&](const FoundLine& line) {
-                format(path, line, found);
-                ++outcome.lines;
-            });
-        } catch (const SourceError& error) {
-            outcome.problems.push_back({path, error.what()});
-        }
-        for (const std::string& what : scanned.unreadable) outcome.problems.push_back({path, what});
-        outcome.found.push_back(std::move(found));
-        return outcome;
-    }
-    std::vector<std::size_t> kept;
-    shelf_of_walk(path, opening.walk, &kept);
-    outcome.problems = opening.walk.problems;
-    for (const std::size_t k : kept) {
-        WalkedIssue& issue = opening.walk.issues[k];
-        outcome.lines += issue.found_lines;
-        outcome.found.push_back(std::move(issue.found));
-        for (const std::string& what : issue.scan.unreadable) {
-            outcome.problems.push_back({issue.place, what});
-        }
-    }
-    return outcome;
 }
 
 }  // namespace vortlen

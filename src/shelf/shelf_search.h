@@ -53,6 +53,7 @@ public:
     // at once. `on_progress`, when given, is called on a worker thread each time more results
     // become known and once when the search has finished, so that a host waiting for keys can be
     // woken; it must not call back into the search. `workers` 0: one per processor, at most 16.
+    // Built without threads (the web page), it searches to the end before it returns.
     ShelfSearch(std::shared_ptr<const Shelf> shelf, TextQuery query,
                 std::function<void()> on_progress = {}, unsigned workers = 0);
     // Cancels the search and waits for its workers.
@@ -101,24 +102,5 @@ private:
     bool finished_ = false;
     std::vector<std::thread> workers_;
 };
-
-// The search of a whole path in one pass, for `vortlen --search`: each issue is searched while
-// the walk has it in memory. `format` appends to `out` what is to be printed for one line found
-// in the issue at `place`; it runs on the walk's worker threads.
-using LineFormatter =
-    std::function<void(std::string_view place, const FoundLine& line, std::string& out)>;
-
-struct PathSearch {
-    // What `format` made, one string for each issue searched (copies left out), in shelf order.
-    std::vector<std::string> found;
-    std::size_t lines = 0;  // the lines found, in all
-    // What could not be read: archives and images of the shelf, and files of the issues searched.
-    std::vector<ShelfProblem> problems;
-};
-
-// Searches `path`, one issue (whose place is then `path` as given) or a shelf. Throws SourceError
-// where `path` cannot be opened.
-PathSearch search_path(const std::string& path, const TextQuery& query, const LineFormatter& format,
-                       const ShelfBounds& bounds = {});
 
 }  // namespace vortlen

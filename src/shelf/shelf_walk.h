@@ -1,8 +1,14 @@
-// The walk beneath a shelf: every issue found, in order, before copies are folded together.
+// The walk beneath a shelf: every issue found, in order, before copies are folded together. What
+// is walked here is held in memory (an archive's members); the walk of a host's folder is built
+// on it (shelf/folder_walk.h).
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <functional>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,23 +40,86 @@ struct WalkOutcome {
     bool cut_short = false;
 };
 
-// Walks the host folder at `path` (not itself looked at as an issue).
-WalkOutcome walk_folder(const std::string& path, const ShelfBounds& bounds,
-                        const WalkSearch* search);
+// How an archive held in memory is known and read: the program reads ZIP and LHA archives through
+// its archive library; the web page reads ZIP archives alone, by its own reader.
+struct ArchiveReading {
+    // True when `head` (the first bytes of a file) starts an archive of a kind read here.
+    bool (*looks_like)(std::span<const std::uint8_t> head) = nullptr;
+    // The archive's members, checked by the member rules; throws SourceError where it cannot be
+    // read.
+    std::vector<MemoryIssueSource::File> (*members_of)(const std::vector<std::uint8_t>& bytes) =
+        nullptr;
+};
+
+// What the walk of one thing found (a folder's file, an archive's members).
+struct TaskOutcome {
+    std::vector<WalkedIssue> issues;
+    std::vector<ShelfProblem> problems;
+    std::uint64_t files = 0;  // archive members looked at
+    std::uint64_t bytes = 0;
+};
+
+// Looks at the issues of one thing found: reads them, searches them, walks archives' members.
+class TaskWork {
+public:
+    TaskWork(const ShelfBounds& bounds, const WalkSearch* search, const ArchiveReading& archives,
+             TaskOutcome& outcome)
+        : bounds_(bounds), search_(search), archives_(archives), outcome_(outcome) {}
+
+    // An issue at `place`; one whose INDEX.DOC cannot be read is a problem.
+    void add_issue(const std::string& place, const IssueSource& issue);
+    // A disk image's files: an issue where they hold INDEX.DOC.
+    void add_image(const std::string& place, const IssueSource& image);
+    // An archive below the shelf: one issue by the rule of a single archive, the one image it
+    // holds, or walked like a folder.
+    void look_at_archive(std::vector<MemoryIssueSource::File> members, const std::string& place,
+                         int depth);
+    // The members of an archive `depth` archives deep, the hidden ones left out, walked like a
+    // folder.
+    void walk_archive(const std::vector<MemoryIssueSource::File>& members, const std::string& place,
+                      int depth);
+
+private:
+    void look_at_member_image(std::vector<std::uint8_t> bytes, const std::string& place);
+    std::vector<std::string> folders_that_are_issues(
+        const std::vector<MemoryIssueSource::File>& members) const;
+
+    const ShelfBounds& bounds_;
+    const WalkSearch* search_;
+    const ArchiveReading& archives_;
+    TaskOutcome& outcome_;
+};
+
+// The outcomes of the things walked, in the walk's order, within the bounds (`files` and `bytes`
+// already counted, `cut_short` where the walk stopped before them); then sorted.
+WalkOutcome gathered(std::deque<TaskOutcome>& outcomes, const ShelfBounds& bounds,
+                     std::uint64_t files, std::uint64_t bytes, bool cut_short);
 
 // Walks the members of an archive (not itself looked at as one issue), as if it were a folder;
-// places are the members' paths.
+// places are the members' paths. `depth` is how many archives deep they lie: 1 for an archive's
+// members, 0 for the files of a folder held in memory, among which an archive is the first deep.
 WalkOutcome walk_members(const std::vector<MemoryIssueSource::File>& members,
-                         const ShelfBounds& bounds, const WalkSearch* search);
+                         const ShelfBounds& bounds, const WalkSearch* search,
+                         const ArchiveReading& archives, int depth = 1);
+
+// True when a step of the member's path starts with ".".
+bool is_hidden_member(std::string_view name);
 
 // The members of an archive that are not hidden: no step of the path starts with ".".
 std::vector<MemoryIssueSource::File> visible_members(std::vector<MemoryIssueSource::File> members);
 
-// The members of the archive held in `bytes` (read through an anonymous in-memory file).
-std::vector<MemoryIssueSource::File> members_of_bytes(const std::vector<std::uint8_t>& bytes);
+// True when a file named `name` is an INDEX.DOC as the file services find names: the whole name,
+// blanks and all, without regard to case.
+bool is_index_name(std::string_view name);
 
 // True when `issue` holds an INDEX.DOC, found as the file services find names.
 bool holds_index(const IssueSource& issue);
+
+// The shelf of `walk`'s issues, copies folded in, each issue opened again by `open_place` to tell
+// copies apart and to read it. `kept`, when given, receives for each issue of the shelf the index
+// in `walk.issues` of the issue it is. `path` is what the shelf was opened by.
+std::shared_ptr<const Shelf> shelf_of_walk(const std::string& path, const WalkOutcome& walk,
+                                           std::vector<std::size_t>* kept, PlaceOpener open_place);
 
 // The threads a walk or a search runs on: one per processor, at most 16.
 unsigned worker_count();

@@ -28,24 +28,16 @@ bool leads_outside(std::string_view name) {
     return false;
 }
 
-// The folder a member stands in ("" for the root) and its own name.
-std::string_view folder_of(std::string_view path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string_view::npos ? std::string_view{} : path.substr(0, slash);
+bool is_index(std::string_view path) {
+    return normalise_file_name(member_leaf(path)) == kIndexName;
 }
-std::string_view leaf_of(std::string_view path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
-bool is_index(std::string_view path) { return normalise_file_name(leaf_of(path)) == kIndexName; }
 
 // The files standing directly in `folder`, named by their own names.
 std::unique_ptr<IssueSource> files_of(std::vector<File>& members, std::string_view folder) {
     auto issue = std::make_unique<MemoryIssueSource>();
     for (File& member : members) {
-        if (folder_of(member.name) != folder) continue;
-        issue->add(std::string(leaf_of(member.name)), std::move(member.bytes));
+        if (member_folder(member.name) != folder) continue;
+        issue->add(std::string(member_leaf(member.name)), std::move(member.bytes));
     }
     return issue;
 }
@@ -54,7 +46,7 @@ std::unique_ptr<IssueSource> files_of(std::vector<File>& members, std::string_vi
 std::vector<std::string> folders_with_index(const std::vector<File>& members) {
     std::vector<std::string> folders;
     for (const File& member : members) {
-        const std::string folder(folder_of(member.name));
+        const std::string folder(member_folder(member.name));
         if (folder.empty() || !is_index(member.name)) continue;
         if (std::find(folders.begin(), folders.end(), folder) == folders.end()) {
             folders.push_back(folder);
@@ -65,9 +57,19 @@ std::vector<std::string> folders_with_index(const std::vector<File>& members) {
 
 }  // namespace
 
+std::string_view member_folder(std::string_view path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? std::string_view{} : path.substr(0, slash);
+}
+
+std::string_view member_leaf(std::string_view path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
 MembersIssue find_issue_in_members(const std::vector<File>& members) {
     const bool root_has_index = std::any_of(members.begin(), members.end(), [](const File& m) {
-        return folder_of(m.name).empty() && is_index(m.name);
+        return member_folder(m.name).empty() && is_index(m.name);
     });
     if (root_has_index) return {MembersIssue::Kind::kRoot, {}};
     std::vector<std::string> folders = folders_with_index(members);
@@ -83,8 +85,8 @@ std::unique_ptr<IssueSource> issue_of_folder(const std::vector<File>& members,
                                              std::string_view folder) {
     auto issue = std::make_unique<MemoryIssueSource>();
     for (const File& member : members) {
-        if (folder_of(member.name) == folder)
-            issue->add(std::string(leaf_of(member.name)), member.bytes);
+        if (member_folder(member.name) == folder)
+            issue->add(std::string(member_leaf(member.name)), member.bytes);
     }
     return issue;
 }

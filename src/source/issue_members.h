@@ -40,4 +40,8 @@ MembersIssue find_issue_in_members(const std::vector<MemoryIssueSource::File>& m
 std::unique_ptr<IssueSource> issue_of_folder(const std::vector<MemoryIssueSource::File>& members,
                                              std::string_view folder);
 
+// The folder a member stands in ("" for the root) and its own name, of a path with "/".
+std::string_view member_folder(std::string_view path);
+std::string_view member_leaf(std::string_view path);
+
 }  // namespace vortlen

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "shelf/shelf.h"
+#include "shelf/shelf_open.h"
 #include "support/test_support.h"
 
 namespace vortlen {

@@ -10,7 +10,9 @@
 #include <string>
 
 #include "shelf/issue_scan.h"
+#include "shelf/path_search.h"
 #include "shelf/shelf_fixtures.h"
+#include "shelf/shelf_open.h"
 #include "source/directory_source.h"
 #include "support/test_support.h"
 

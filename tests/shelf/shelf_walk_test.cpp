@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "shelf/shelf.h"
+#include "shelf/shelf_open.h"
 #include "shelf/shelf_fixtures.h"
 #include "source/source_error.h"
 #include "support/test_support.h"

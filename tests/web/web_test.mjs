@@ -4,8 +4,9 @@
 // vortlen-shot's --pbm and --text for the same keys, typed on the page's keyboard; the canvas
 // is drawn at the window's crisp scale; an issue opens from a folder, a ZIP (of the issue's
 // folder, or of a disk image) and a disk image, picked, dropped or served beside the page;
-// damaged and unsafe archives are refused with a message; the bell sounds, "Copy text" copies,
-// the focus can leave the screen and come back.
+// damaged and unsafe archives are refused with a message; a folder or a ZIP of several issues
+// opens the shelf, whose issues and search are vortlen-shot's too; the bell sounds, "Copy text"
+// copies, the focus can leave the screen and come back.
 //   node web_test.mjs BUILD_DIR SOURCE_DIR SITE_DIR [chromium|firefox]
 // Firefox is driven over WebDriver BiDi, which has no drag and drop of files and gives a file
 // input no folder: the drop zone and the folder picker are tested in Chromium only. Headless
@@ -73,6 +74,8 @@ damaged[damaged.index(b'damaged archive')] ^= 0x20
 open(os.path.join(out, 'damaged.zip'), 'wb').write(damaged)
 `, issue, served]);
 execFileSync('python3', [join(source, 'tests', 'web', 'make_archives.py'), issue, served]);
+execFileSync('python3', [join(source, 'tests', 'web', 'make_shelf.py'), issue,
+  join(source, 'samples', 'issue12.dsk'), served]);
 
 const server = await serve(served);
 const browser = await launchBrowser(kind);
@@ -292,6 +295,16 @@ async function dropOn(page, path) {
   await session.detach();
 }
 
+// Opens `path` from the start page, by the file input `input`, or else dropped on the drop zone.
+async function pickOrDrop(page, input, path) {
+  if (input) {
+    await (await page.$(input)).uploadFile(path);
+  } else {
+    await dropOn(page, path);
+  }
+  await page.waitForFunction(() => window.vortlen.status() !== 'idle', { timeout: 20000 });
+}
+
 // --- The start page's picker and drop zone ----------------------------------------------------
 for (const [what, input, path] of [
   ['a folder picked', '#pick-folder', issue],
@@ -302,12 +315,7 @@ for (const [what, input, path] of [
   const bidiCannot = !input || input === '#pick-folder';
   if (!existsSync(path) || (bidiCannot && kind !== 'chromium')) continue;
   const page = await newPage('index.html');
-  if (input) {
-    await (await page.$(input)).uploadFile(path);
-  } else {
-    await dropOn(page, path);
-  }
-  await page.waitForFunction(() => window.vortlen.status() !== 'idle', { timeout: 20000 });
+  await pickOrDrop(page, input, path);
   await expectScreen(page, `${what}: the title screen`, issue, '');
   await typeKeys(page, ' ');
   await expectScreen(page, `${what}: the first index page`, issue, ' ');
@@ -323,6 +331,89 @@ for (const name of ['made.zip', 'issue12.zip', 'issue12.dsk', 'image.zip']) {
   await typeKeys(page, ' ');
   await expectScreen(page, `${name}: the first index page`, issue, ' ');
   await page.close();
+}
+
+// --- A shelf: a folder or a ZIP of several issues, its issues and its search ----------------
+// The shelf's screens, an issue opened from it and left by Q, a search and one of its results,
+// as vortlen-shot shows them for the same folder or ZIP.
+const shelfFolder = join(served, 'shelf');
+const shelfZip = join(served, 'shelf.zip');
+
+// The files beneath `folder` by their paths within it, as the test interface takes them.
+function filesBeneath(folder, prefix = '', files = {}) {
+  for (const entry of readdirSync(join(folder, prefix), { withFileTypes: true })) {
+    const path = prefix + entry.name;
+    if (entry.isDirectory()) {
+      filesBeneath(folder, `${path}/`, files);
+    } else {
+      files[path] = [...readFileSync(join(folder, path))];
+    }
+  }
+  return files;
+}
+
+async function expectShelf(page, what, shelf, whole) {
+  let keys = '';
+  const step = async (name, more) => {
+    await typeKeys(page, more);
+    keys += more;
+    return expectScreen(page, `${what}: ${name}`, shelf, keys);
+  };
+  const first = await step('the shelf\'s first page', '');
+  check(`${what}: the shelf lists its five issues`,
+    first.expected.text.includes('5 issues on the shelf, page 1 of 1'), first.expected.text);
+  await step('issue 3, in a ZIP inside a ZIP, from its title screen', 's3\r');
+  await step('issue 3\'s index', ' ');
+  await step('Q at the index goes back to the shelf', 'q');
+  if (!whole) return;
+  const found = await step('the results of a search', 'fbasic\r');
+  check(`${what}: the search finds lines in every issue`,
+    found.expected.text.includes('lines in 5 issues for "basic"'), found.expected.text);
+  await step('a result opened, its hits in reverse video', 's2\r');
+  await step('Q goes back to the results', 'q');
+  await step('Q at the results goes back to the shelf', 'q');
+  await typeKeys(page, 'q');
+  const status = await settle(page);
+  check(`${what}: Q at the shelf ends with status 0`, status === 'ended 0', status);
+}
+
+{
+  const page = await newPage('index.html');
+  await openFiles(page, filesBeneath(shelfFolder));
+  await expectShelf(page, 'a folder of several issues', shelfFolder, true);
+  await page.close();
+}
+// A folder that holds one issue's folder is a shelf of one issue, as the program walks it; a ZIP
+// of the same is that one issue.
+{
+  const oneInside = join(work, 'one-inside');
+  cpSync(issue, join(oneInside, 'issue12'), { recursive: true });
+  const page = await newPage('index.html');
+  await openFiles(page, issueFiles('issue12/'));
+  const shown = await expectScreen(page, 'a folder holding one issue\'s folder: the shelf',
+    oneInside, '');
+  check('a folder holding one issue\'s folder: a shelf of 1 issue',
+    shown.expected.text.includes('1 issue on the shelf'), shown.expected.text);
+  await typeKeys(page, 's1\r');
+  await expectScreen(page, 'a folder holding one issue\'s folder: its issue', oneInside, 's1\r');
+  await page.close();
+}
+{
+  const page = await newPage('index.html?issue=shelf.zip');
+  await page.waitForFunction(() => window.vortlen.status() !== 'idle', { timeout: 20000 });
+  await expectShelf(page, '?issue= of a ZIP of several issues', shelfZip, true);
+  await page.close();
+}
+if (kind === 'chromium') {
+  for (const [what, input, path] of [
+    ['a shelf folder picked', '#pick-folder', shelfFolder],
+    ['a shelf folder dropped', null, shelfFolder],
+    ['a shelf ZIP dropped', null, shelfZip]]) {
+    const page = await newPage('index.html');
+    await pickOrDrop(page, input, path);
+    await expectShelf(page, what, path, false);
+    await page.close();
+  }
 }
 
 for (const [name, message] of [

@@ -93,9 +93,13 @@ async function openFileList(list) {
   return run({ members });
 }
 
+// A path within the folder picked or dropped, without the folder's own name: the places of a
+// shelf are spelled from the folder, as the program spells them.
+const withinFolder = (path) => path.slice(path.indexOf('/') + 1);
+
 $('pick-folder').addEventListener('change', (event) => {
   const list = [...event.target.files].map((file) => ({
-    name: file.webkitRelativePath || file.name, file }));
+    name: file.webkitRelativePath ? withinFolder(file.webkitRelativePath) : file.name, file }));
   event.target.value = '';
   openFromPage(() => openFileList(list));
 });
@@ -141,7 +145,7 @@ drop.addEventListener('drop', (event) => {
     const list = [];
     for (const entry of entries) {
       if (entry.isDirectory) {
-        await walkFolder(entry, `${entry.name}/`, list);
+        await walkFolder(entry, entries.length === 1 ? '' : `${entry.name}/`, list);
       } else {
         list.push({ name: entry.name, file: await entryFile(entry) });
       }

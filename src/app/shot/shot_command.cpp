@@ -14,7 +14,7 @@
 #include "app/shot/shot_options.h"
 #include "app/shot/usage_error.h"
 #include "host/cells/cells.h"
-#include "shelf/shelf.h"
+#include "shelf/shelf_open.h"
 #include "source/source_error.h"
 
 namespace vortlen {

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "source/archive/lha_members.h"
+#include "source/archive/zip_bytes.h"
 #include "source/archive/zip_members.h"
 #include "source/source_error.h"
 
@@ -20,14 +21,6 @@ bool starts_with(std::span<const std::uint8_t> head, std::string_view signature,
                  std::size_t at = 0) {
     if (head.size() < at + signature.size()) return false;
     return std::memcmp(head.data() + at, signature.data(), signature.size()) == 0;
-}
-
-// A ZIP begins with a member's local header, or is empty (only the end record), or carries the
-// marker of an archive that was to be split over disks and then was not, before a local header.
-bool looks_like_zip(std::span<const std::uint8_t> head) {
-    if (starts_with(head, "PK\3\4") || starts_with(head, "PK\5\6")) return true;
-    return (starts_with(head, "PK\7\x08") || starts_with(head, "PK00")) &&
-           starts_with(head, "PK\3\4", 4);
 }
 
 // An LHA archive begins with a member's header: "-lh?-" or "-lz?-" at offset 2, the header's

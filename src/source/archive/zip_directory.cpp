@@ -11,24 +11,22 @@
 #include <vector>
 
 #include "source/archive/member_rules.h"
+#include "source/archive/zip_records.h"
 #include "source/source_error.h"
 
 namespace vortlen {
 
 namespace {
 
-constexpr std::uint32_t kEndRecordSignature = 0x06054b50;
-constexpr std::uint32_t kDirectoryEntrySignature = 0x02014b50;
-constexpr std::uint32_t kLocalHeaderSignature = 0x04034b50;
-constexpr std::size_t kEndRecordBytes = 22;
-constexpr std::size_t kMaxCommentBytes = 0xffff;
-constexpr std::size_t kDirectoryEntryBytes = 46;
-constexpr std::size_t kLocalHeaderBytes = 30;
-
-std::uint32_t little16(const std::uint8_t* at) { return at[0] | at[1] << 8; }
-std::uint32_t little32(const std::uint8_t* at) {
-    return at[0] | at[1] << 8 | at[2] << 16 | static_cast<std::uint32_t>(at[3]) << 24;
-}
+using zip::kDirectoryEntryBytes;
+using zip::kDirectoryEntrySignature;
+using zip::kEndRecordBytes;
+using zip::kEndRecordSignature;
+using zip::kLocalHeaderBytes;
+using zip::kLocalHeaderSignature;
+using zip::kMaxCommentBytes;
+using zip::little16;
+using zip::little32;
 
 // `count` bytes from `offset`, fewer at the end of the file.
 std::vector<std::uint8_t> read_at(int fd, std::int64_t offset, std::size_t count) {

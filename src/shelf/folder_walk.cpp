@@ -1,4 +1,4 @@
-#include "shelf/shelf_walk.h"
+#include "shelf/folder_walk.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -13,18 +13,13 @@
 #include <deque>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <stdexcept>
 #include <thread>
 
 #include "console/errors.h"
-#include "console/file_names.h"
-#include "shelf/natural_order.h"
 #include "source/archive/archive_members.h"
 #include "source/directory_source.h"
-#include "source/disk/disk_image.h"
 #include "source/errno_words.h"
-#include "source/issue_members.h"
 #include "source/open/open_issue.h"
 #include "source/source_error.h"
 #include "source/unique_fd.h"
@@ -40,22 +35,12 @@ namespace {
 
 using File = MemoryIssueSource::File;
 
-constexpr unsigned kMostWorkers = 16;
-
 // One thing the folder walk found for the workers: a folder that is an issue, or a regular file
 // to be recognised by its content.
 struct Task {
     std::string place;
     bool folder_issue = false;
     bool through_link = false;  // the entry is a link to a regular file beneath the shelf
-};
-
-// What one task gave.
-struct TaskOutcome {
-    std::vector<WalkedIssue> issues;
-    std::vector<ShelfProblem> problems;
-    std::uint64_t files = 0;  // archive members looked at
-    std::uint64_t bytes = 0;
 };
 
 std::string joined(const std::string& folder, std::string_view name) {
@@ -215,8 +200,7 @@ private:
     // gives (anything there but a folder; a link only where it leads beneath).
     bool folder_holds_index(int folder, const std::string& place) const {
         for (const std::string& name : entries_of(folder)) {
-            // The file services compare the whole name, blanks and all, without regard to case.
-            if (name.size() != 9 || normalise_file_name(name) != "INDEX.DOC") continue;
+            if (!is_index_name(name)) continue;
             struct stat status {};
             if (::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
             if (S_ISLNK(status.st_mode)) {
@@ -239,137 +223,9 @@ private:
     bool cut_short_ = false;
 };
 
-// Looks at the issues of one task: reads them, searches them.
-class TaskWork {
-public:
-    TaskWork(const ShelfBounds& bounds, const WalkSearch* search, TaskOutcome& outcome)
-        : bounds_(bounds), search_(search), outcome_(outcome) {}
-
-    // An issue at `place`; one whose INDEX.DOC cannot be read is a problem.
-    void add_issue(const std::string& place, const IssueSource& issue) {
-        WalkedIssue walked;
-        walked.place = place;
-        try {
-            if (search_ == nullptr) {
-                walked.scan = scan_issue(issue, nullptr, {});
-            } else {
-                walked.scan = scan_issue(issue, search_->query, [&](const FoundLine& line) {
-                    search_->format(place, line, walked.found);
-                    ++walked.found_lines;
-                });
-            }
-        } catch (const SourceError& error) {
-            outcome_.problems.push_back({place, error.what()});
-            return;
-        }
-        outcome_.issues.push_back(std::move(walked));
-    }
-
-    // A disk image's files: an issue where they hold INDEX.DOC.
-    void add_image(const std::string& place, const IssueSource& image) {
-        if (holds_index(image)) add_issue(place, image);
-    }
-
-    // An archive below the shelf: one issue by the rule of a single archive, the one image it
-    // holds, or walked like a folder.
-    void look_at_archive(std::vector<File> members, const std::string& place, int depth) {
-        members = visible_members(std::move(members));
-        const MembersIssue found = find_issue_in_members(members);
-        switch (found.kind) {
-            case MembersIssue::Kind::kRoot:
-            case MembersIssue::Kind::kFolder:
-                add_issue(place, *issue_of_folder(members, found.folder));
-                return;
-            case MembersIssue::Kind::kOneImage:
-                look_at_member_image(members.front(), place);
-                return;
-            default:
-                walk_archive(std::move(members), place, depth);
-        }
-    }
-
-    // The members of an archive `depth` archives deep, walked like a folder.
-    void walk_archive(std::vector<File> members, const std::string& place, int depth) {
-        const std::vector<std::string> issue_folders = folders_that_are_issues(members);
-        for (const std::string& folder : issue_folders) {
-            add_issue(joined(place, folder), *issue_of_folder(members, folder));
-        }
-        for (File& member : members) {
-            ++outcome_.files;
-            outcome_.bytes += member.bytes.size();
-            if (inside_any(member.name, issue_folders)) continue;
-            if (folder_depth(member.name) > bounds_.max_folder_depth) continue;
-            const std::string member_place = joined(place, member.name);
-            if (looks_like_archive(member.bytes)) {
-                if (depth >= bounds_.max_archive_depth) continue;
-                try {
-                    look_at_archive(members_of_bytes(member.bytes), member_place, depth + 1);
-                } catch (const SourceError& error) {
-                    outcome_.problems.push_back({member_place, error.what()});
-                }
-            } else if (looks_like_disk_image(member.bytes)) {
-                look_at_member_image(member, member_place);
-            }
-        }
-    }
-
-private:
-    void look_at_member_image(File& member, const std::string& place) {
-        std::unique_ptr<IssueSource> image;
-        try {
-            image = open_disk_image(std::move(member.bytes));
-        } catch (const SourceError& error) {
-            outcome_.problems.push_back({place, error.what()});
-            return;
-        }
-        add_image(place, *image);
-    }
-
-    static std::string_view folder_of(std::string_view path) {
-        const std::size_t slash = path.rfind('/');
-        return slash == std::string_view::npos ? std::string_view{} : path.substr(0, slash);
-    }
-    static std::string_view leaf_of(std::string_view path) {
-        const std::size_t slash = path.rfind('/');
-        return slash == std::string_view::npos ? path : path.substr(slash + 1);
-    }
-    static int folder_depth(std::string_view path) {
-        return static_cast<int>(std::count(path.begin(), path.end(), '/'));
-    }
-    static bool inside(std::string_view path, std::string_view folder) {
-        return path.size() > folder.size() && path.starts_with(folder) &&
-               path[folder.size()] == '/';
-    }
-    static bool inside_any(std::string_view path, const std::vector<std::string>& folders) {
-        return std::any_of(folders.begin(), folders.end(),
-                           [&](const std::string& folder) { return inside(path, folder); });
-    }
-
-    // The folders that hold an INDEX.DOC and lie in no other such folder, in byte order.
-    std::vector<std::string> folders_that_are_issues(const std::vector<File>& members) const {
-        std::set<std::string> holding;
-        for (const File& member : members) {
-            const std::string_view folder = folder_of(member.name);
-            if (folder.empty() || folder_depth(member.name) > bounds_.max_folder_depth) continue;
-            if (normalise_file_name(leaf_of(member.name)) == "INDEX.DOC") {
-                holding.emplace(folder);
-            }
-        }
-        std::vector<std::string> outermost;
-        for (const std::string& folder : holding) {
-            if (!inside_any(folder, outermost)) outermost.push_back(folder);
-        }
-        return outermost;
-    }
-
-    const ShelfBounds& bounds_;
-    const WalkSearch* search_;
-    TaskOutcome& outcome_;
-};
-
 void run_task(const std::string& path, int root, const Task& task, const ShelfBounds& bounds,
               const WalkSearch* search, TaskOutcome& outcome) {
-    TaskWork work(bounds, search, outcome);
+    TaskWork work(bounds, search, native_archives(), outcome);
     if (task.folder_issue) {
         try {
             const DirectorySource folder(joined(path, task.place));
@@ -397,47 +253,7 @@ void run_task(const std::string& path, int root, const Task& task, const ShelfBo
     }
 }
 
-// The outcomes of the tasks, in the walk's order, within the bounds; then sorted.
-WalkOutcome gathered(std::deque<TaskOutcome>& outcomes, const ShelfBounds& bounds,
-                     std::uint64_t files, std::uint64_t bytes, bool cut_short) {
-    WalkOutcome walk;
-    walk.cut_short = cut_short;
-    for (TaskOutcome& outcome : outcomes) {
-        files += outcome.files;
-        bytes += outcome.bytes;
-        if (files > bounds.max_files || bytes > bounds.max_bytes) {
-            walk.cut_short = true;
-            break;
-        }
-        std::move(outcome.issues.begin(), outcome.issues.end(), std::back_inserter(walk.issues));
-        std::move(outcome.problems.begin(), outcome.problems.end(),
-                  std::back_inserter(walk.problems));
-    }
-    std::sort(
-        walk.issues.begin(), walk.issues.end(),
-        [](const WalkedIssue& a, const WalkedIssue& b) { return natural_less(a.place, b.place); });
-    std::sort(walk.problems.begin(), walk.problems.end(),
-              [](const ShelfProblem& a, const ShelfProblem& b) {
-                  return natural_less(a.place, b.place);
-              });
-    return walk;
-}
-
 }  // namespace
-
-std::vector<File> visible_members(std::vector<File> members) {
-    std::erase_if(members, [](const File& member) {
-        std::size_t start = 0;
-        while (start < member.name.size()) {
-            if (member.name[start] == '.') return true;
-            const std::size_t slash = member.name.find('/', start);
-            if (slash == std::string::npos) break;
-            start = slash + 1;
-        }
-        return false;
-    });
-    return members;
-}
 
 std::vector<File> members_of_bytes(const std::vector<std::uint8_t>& bytes) {
     const UniqueFd file(::memfd_create("archive", MFD_CLOEXEC));
@@ -451,18 +267,6 @@ std::vector<File> members_of_bytes(const std::vector<std::uint8_t>& bytes) {
     }
     if (::lseek(file.get(), 0, SEEK_SET) != 0) throw SourceError(errno_words(errno));
     return read_archive_members(file.get());
-}
-
-bool holds_index(const IssueSource& issue) {
-    try {
-        return resolve_file_name(issue, "INDEX.DOC", 0).entry.has_value();
-    } catch (const FatalError&) {
-        return false;
-    }
-}
-
-unsigned worker_count() {
-    return std::max(1u, std::min(std::thread::hardware_concurrency(), kMostWorkers));
 }
 
 WalkOutcome walk_folder(const std::string& path, const ShelfBounds& bounds,
@@ -504,11 +308,9 @@ WalkOutcome walk_folder(const std::string& path, const ShelfBounds& bounds,
                     folders.cut_short());
 }
 
-WalkOutcome walk_members(const std::vector<File>& members, const ShelfBounds& bounds,
-                         const WalkSearch* search) {
-    std::deque<TaskOutcome> outcomes(1);
-    TaskWork(bounds, search, outcomes.front()).walk_archive(visible_members(members), "", 1);
-    return gathered(outcomes, bounds, 0, 0, false);
+const ArchiveReading& native_archives() {
+    static const ArchiveReading reading{looks_like_archive, members_of_bytes};
+    return reading;
 }
 
 }  // namespace vortlen

@@ -1,0 +1,200 @@
+#include <algorithm>
+#include <iterator>
+#include <set>
+#include <thread>
+
+#include "console/errors.h"
+#include "console/file_names.h"
+#include "shelf/natural_order.h"
+#include "shelf/shelf_walk.h"
+#include "source/disk/disk_image.h"
+#include "source/issue_members.h"
+#include "source/source_error.h"
+
+namespace vortlen {
+
+namespace {
+
+using File = MemoryIssueSource::File;
+
+constexpr unsigned kMostWorkers = 16;
+
+std::string joined(const std::string& folder, std::string_view name) {
+    return folder.empty() ? std::string(name) : folder + "/" + std::string(name);
+}
+
+int folder_depth(std::string_view path) {
+    return static_cast<int>(std::count(path.begin(), path.end(), '/'));
+}
+bool inside(std::string_view path, std::string_view folder) {
+    return path.size() > folder.size() && path.starts_with(folder) && path[folder.size()] == '/';
+}
+bool inside_any(std::string_view path, const std::vector<std::string>& folders) {
+    return std::any_of(folders.begin(), folders.end(),
+                       [&](const std::string& folder) { return inside(path, folder); });
+}
+
+}  // namespace
+
+void TaskWork::add_issue(const std::string& place, const IssueSource& issue) {
+    WalkedIssue walked;
+    walked.place = place;
+    try {
+        if (search_ == nullptr) {
+            walked.scan = scan_issue(issue, nullptr, {});
+        } else {
+            walked.scan = scan_issue(issue, search_->query, [&](const FoundLine& line) {
+                search_->format(place, line, walked.found);
+                ++walked.found_lines;
+            });
+        }
+    } catch (const SourceError& error) {
+        outcome_.problems.push_back({place, error.what()});
+        return;
+    }
+    outcome_.issues.push_back(std::move(walked));
+}
+
+void TaskWork::add_image(const std::string& place, const IssueSource& image) {
+    if (holds_index(image)) add_issue(place, image);
+}
+
+void TaskWork::look_at_archive(std::vector<File> members, const std::string& place, int depth) {
+    members = visible_members(std::move(members));
+    const MembersIssue found = find_issue_in_members(members);
+    switch (found.kind) {
+        case MembersIssue::Kind::kRoot:
+        case MembersIssue::Kind::kFolder:
+            add_issue(place, *issue_of_folder(members, found.folder));
+            return;
+        case MembersIssue::Kind::kOneImage:
+            look_at_member_image(std::move(members.front().bytes), place);
+            return;
+        default:
+            walk_archive(members, place, depth);
+    }
+}
+
+void TaskWork::walk_archive(const std::vector<File>& members, const std::string& place, int depth) {
+    const std::vector<std::string> issue_folders = folders_that_are_issues(members);
+    for (const std::string& folder : issue_folders) {
+        add_issue(joined(place, folder), *issue_of_folder(members, folder));
+    }
+    for (const File& member : members) {
+        ++outcome_.files;
+        outcome_.bytes += member.bytes.size();
+        if (inside_any(member.name, issue_folders)) continue;
+        if (folder_depth(member.name) > bounds_.max_folder_depth) continue;
+        const std::string member_place = joined(place, member.name);
+        if (archives_.looks_like(member.bytes)) {
+            if (depth >= bounds_.max_archive_depth) continue;
+            try {
+                look_at_archive(archives_.members_of(member.bytes), member_place, depth + 1);
+            } catch (const SourceError& error) {
+                outcome_.problems.push_back({member_place, error.what()});
+            }
+        } else if (looks_like_disk_image(member.bytes)) {
+            look_at_member_image(member.bytes, member_place);
+        }
+    }
+}
+
+void TaskWork::look_at_member_image(std::vector<std::uint8_t> bytes, const std::string& place) {
+    std::unique_ptr<IssueSource> image;
+    try {
+        image = open_disk_image(std::move(bytes));
+    } catch (const SourceError& error) {
+        outcome_.problems.push_back({place, error.what()});
+        return;
+    }
+    add_image(place, *image);
+}
+
+// The folders that hold an INDEX.DOC and lie in no other such folder, in byte order.
+std::vector<std::string> TaskWork::folders_that_are_issues(const std::vector<File>& members) const {
+    std::set<std::string> holding;
+    for (const File& member : members) {
+        const std::string_view folder = member_folder(member.name);
+        if (folder.empty() || folder_depth(member.name) > bounds_.max_folder_depth) continue;
+        if (is_index_name(member_leaf(member.name))) holding.emplace(folder);
+    }
+    std::vector<std::string> outermost;
+    for (const std::string& folder : holding) {
+        if (!inside_any(folder, outermost)) outermost.push_back(folder);
+    }
+    return outermost;
+}
+
+WalkOutcome gathered(std::deque<TaskOutcome>& outcomes, const ShelfBounds& bounds,
+                     std::uint64_t files, std::uint64_t bytes, bool cut_short) {
+    WalkOutcome walk;
+    walk.cut_short = cut_short;
+    for (TaskOutcome& outcome : outcomes) {
+        files += outcome.files;
+        bytes += outcome.bytes;
+        if (files > bounds.max_files || bytes > bounds.max_bytes) {
+            walk.cut_short = true;
+            break;
+        }
+        std::move(outcome.issues.begin(), outcome.issues.end(), std::back_inserter(walk.issues));
+        std::move(outcome.problems.begin(), outcome.problems.end(),
+                  std::back_inserter(walk.problems));
+    }
+    std::sort(
+        walk.issues.begin(), walk.issues.end(),
+        [](const WalkedIssue& a, const WalkedIssue& b) { return natural_less(a.place, b.place); });
+    std::sort(walk.problems.begin(), walk.problems.end(),
+              [](const ShelfProblem& a, const ShelfProblem& b) {
+                  return natural_less(a.place, b.place);
+              });
+    return walk;
+}
+
+bool is_hidden_member(std::string_view name) {
+    std::size_t start = 0;
+    while (start < name.size()) {
+        if (name[start] == '.') return true;
+        const std::size_t slash = name.find('/', start);
+        if (slash == std::string_view::npos) break;
+        start = slash + 1;
+    }
+    return false;
+}
+
+std::vector<File> visible_members(std::vector<File> members) {
+    std::erase_if(members, [](const File& member) { return is_hidden_member(member.name); });
+    return members;
+}
+
+unsigned worker_count() {
+    return std::max(1u, std::min(std::thread::hardware_concurrency(), kMostWorkers));
+}
+
+bool is_index_name(std::string_view name) {
+    // The file services compare the whole name, blanks and all, without regard to case.
+    return name.size() == kIndexFile.size() && normalise_file_name(name) == kIndexFile;
+}
+
+bool holds_index(const IssueSource& issue) {
+    try {
+        return resolve_file_name(issue, "INDEX.DOC", 0).entry.has_value();
+    } catch (const FatalError&) {
+        return false;
+    }
+}
+
+WalkOutcome walk_members(const std::vector<File>& members, const ShelfBounds& bounds,
+                         const WalkSearch* search, const ArchiveReading& archives, int depth) {
+    std::deque<TaskOutcome> outcomes(1);
+    TaskWork work(bounds, search, archives, outcomes.front());
+    // Members held once: copied only where some are to be left out.
+    if (std::none_of(members.begin(), members.end(),
+                     [](const File& member) { return is_hidden_member(member.name); })) {
+        work.walk_archive(members, "", depth);
+    } else {
+        work.walk_archive(visible_members(members), "", depth);
+    }
+    return gathered(outcomes, bounds, 0, 0, false);
+}
+
+}  // namespace vortlen

@@ -1,0 +1,186 @@
+// The program's own reader of a ZIP archive held in memory (the web page's, for the archives
+// among an archive's members) against the archive library's reading of the same bytes: the same
+// files, and the same refusals, in the same words where the member rules speak.
+#include "source/archive/zip_bytes.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "archive_fixtures.h"
+
+namespace vortlen {
+namespace {
+
+using File = MemoryIssueSource::File;
+using tools::ZipMember;
+using tools::ZipMethod;
+
+constexpr std::uint64_t kMiB = 1024 * 1024;
+
+std::string files_text(const std::vector<File>& files) {
+    std::string text;
+    for (const File& file : files) {
+        text += file.name + ":" + std::string(file.bytes.begin(), file.bytes.end()) + "\n";
+    }
+    return text;
+}
+
+std::string page_refusal(const Bytes& archive) {
+    try {
+        read_zip_bytes(archive);
+        return "(read)";
+    } catch (const SourceError& error) {
+        return error.what();
+    }
+}
+
+struct ZipCase {
+    const char* name;
+    std::function<Bytes()> make;
+};
+
+template <typename Case>
+std::string name_of(const testing::TestParamInfo<Case>& param_info) {
+    return param_info.param.name;
+}
+
+class ReadableZips : public testing::TestWithParam<ZipCase> {};
+
+TEST_P(ReadableZips, GiveTheFilesTheArchiveLibraryGives) {
+    const Bytes archive = GetParam().make();
+    ASSERT_TRUE(looks_like_zip(archive));
+    EXPECT_EQ(files_text(read_zip_bytes(archive)), files_text(members_of(archive)));
+}
+
+ZipMember folder(const char* name) {
+    ZipMember member{name, {}, ZipMethod::kStored};
+    member.external_attributes = 0x10;
+    return member;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Zip, ReadableZips,
+    testing::Values(ZipCase{"deflated_and_stored",
+                            [] {
+                                return tools::write_zip(
+                                    {{"INDEX.DOC", bytes_of("Index\r"), ZipMethod::kStored},
+                                     {"SUB/NEWS.TXT", Bytes(5000, 'n')},
+                                     {"EMPTY.TXT", {}}});
+                            }},
+                    ZipCase{"folders_passed_over",
+                            [] {
+                                return tools::write_zip({folder("SUB/"),
+                                                         {"SUB/A.TXT", bytes_of("a")},
+                                                         {"B.TXT", bytes_of("b")}});
+                            }},
+                    ZipCase{"dos_names_turned",
+                            [] {
+                                return tools::write_zip({{"SUB\\A.TXT", bytes_of("a")}});
+                            }},
+                    ZipCase{"empty", [] { return tools::write_zip({}); }},
+                    ZipCase{"padding_after_the_archive",
+                            [] {
+                                Bytes zip = tools::write_zip({{"A.TXT", bytes_of("a")}});
+                                zip.resize(zip.size() + 100, 0);
+                                return zip;
+                            }}),
+    name_of<ZipCase>);
+
+struct HostileZip {
+    const char* name;
+    std::function<Bytes()> make;
+    // The program's own reader says what the archive library's reading says (the member rules
+    // speak); else both refuse, each in its own words about damaged data.
+    bool same_words;
+};
+
+class HostileZips : public testing::TestWithParam<HostileZip> {};
+
+TEST_P(HostileZips, AreRefusedAsTheArchiveLibrarysReadingRefusesThem) {
+    const Bytes archive = GetParam().make();
+    const std::string program = refusal_of(archive);
+    const std::string page = page_refusal(archive);
+    ASSERT_NE(program, "(read)");
+    if (GetParam().same_words) {
+        EXPECT_EQ(page, program);
+    } else {
+        EXPECT_NE(page, "(read)") << program;
+    }
+}
+
+ZipMember zeros(const char* name, std::uint64_t count, std::uint32_t claim) {
+    return {name,
+            {},
+            ZipMethod::kDeflated,
+            tools::zip_deflated_zeros(count),
+            claim,
+            tools::zip_crc_of_zeros(count)};
+}
+
+Bytes with_local_name(const std::string& directory_name, const std::string& local_name) {
+    Bytes zip = tools::write_zip({{directory_name, bytes_of("x"), ZipMethod::kStored}});
+    std::copy(local_name.begin(), local_name.end(), zip.begin() + 30);
+    return zip;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Zip, HostileZips,
+    testing::Values(
+        HostileZip{"parent",
+                   [] {
+                       return tools::write_zip({{"../EVIL.TXT", bytes_of("x")}});
+                   },
+                   true},
+        HostileZip{"absolute",
+                   [] {
+                       return tools::write_zip({{"/EVIL.TXT", bytes_of("x")}});
+                   },
+                   true},
+        HostileZip{"dos_parent_inside",
+                   [] {
+                       return tools::write_zip({{"x\\..\\..\\EVIL.TXT", bytes_of("x")}});
+                   },
+                   true},
+        HostileZip{"local_name_differs", [] { return with_local_name("INDEX.DOC", "INDEX.TXT"); },
+                   true},
+        HostileZip{"local_name_leads_outside",
+                   [] { return with_local_name("SUB/A/EVIL.TXT", "../../EVIL.TXT"); }, true},
+        HostileZip{"encrypted",
+                   [] {
+                       ZipMember secret{"SECRET.TXT", bytes_of("abc"), ZipMethod::kStored};
+                       secret.flags = 1;
+                       return tools::write_zip({secret});
+                   },
+                   true},
+        HostileZip{"over_the_bound",
+                   [] {
+                       return tools::write_zip({zeros("BIG.TXT", 64 * kMiB + 1,
+                                                      static_cast<std::uint32_t>(64 * kMiB + 1))});
+                   },
+                   true},
+        HostileZip{"bomb_whose_header_says_100_bytes",
+                   [] { return tools::write_zip({zeros("BOMB.TXT", 1024 * kMiB, 100)}); }, true},
+        HostileZip{"bad_crc",
+                   [] {
+                       return tools::write_zip(
+                           {{"INDEX.DOC", {}, ZipMethod::kStored, bytes_of("abd"), 3}});
+                   },
+                   false},
+        HostileZip{"imploded",
+                   [] {
+                       return tools::write_zip({{"OLD.TXT", bytes_of("abc"), ZipMethod::kImploded,
+                                                 bytes_of("\x0d\x02")}});
+                   },
+                   false},
+        HostileZip{"truncated",
+                   [] {
+                       const Bytes zip = tools::write_zip(
+                           {{"A.TXT", Bytes(5000, 'a')}, {"B.TXT", Bytes(9, 'b')}});
+                       return Bytes(zip.begin(), zip.begin() + 60);
+                   },
+                   false}),
+    name_of<HostileZip>);
+
+}  // namespace
+}  // namespace vortlen
