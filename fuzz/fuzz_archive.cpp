@@ -10,34 +10,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <span>
-#include <string>
-#include <string_view>
 
+#include "fuzz_support.h"
 #include "source/archive/archive_members.h"
-#include "source/archive/member_rules.h"
 #include "source/source_error.h"
 
 namespace {
 
-void check(bool holds) {
-    if (!holds) std::abort();
-}
-
-void check_name(std::string_view name) {
-    check(!name.empty() && !name.starts_with('/') && !name.ends_with('/'));
-    check(name.find('\\') == std::string_view::npos);
-    const bool letter =
-        !name.empty() && ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
-    check(!(letter && name.size() >= 2 && name[1] == ':'));  // a DOS drive
-    std::size_t start = 0;
-    while (start <= name.size()) {
-        std::size_t end = name.find('/', start);
-        if (end == std::string_view::npos) end = name.size();
-        const std::string_view step = name.substr(start, end - start);
-        check(!step.empty() && step != "." && step != "..");
-        start = end + 1;
-    }
-}
+using vortlen::fuzz::check;
 
 class MemoryFile {
 public:
@@ -69,13 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     try {
         const auto members = vortlen::read_archive_members(file.fd());
         check(archive);
-        std::uint64_t total = 0;
-        for (const auto& member : members) {
-            check_name(member.name);
-            check(member.bytes.size() <= vortlen::kMaxArchiveMemberBytes);
-            total += member.bytes.size();
-        }
-        check(total <= vortlen::kMaxArchiveTotalBytes);
+        vortlen::fuzz::check_members(members);
     } catch (const vortlen::SourceError& error) {
         check(error.what()[0] != '\0');
     }

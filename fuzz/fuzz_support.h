@@ -1,5 +1,5 @@
-// What the fuzz targets share: the check that aborts, one input split into pieces, and reading
-// every file a source lists.
+// What the fuzz targets share: the check that aborts, one input split into pieces, reading
+// every file a source lists, and the rules an archive's members keep.
 #pragma once
 
 #include <cerrno>
@@ -10,9 +10,11 @@
 #include <set>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/issue_source.h"
+#include "source/source_limits.h"
 
 namespace vortlen::fuzz {
 
@@ -68,6 +70,37 @@ inline std::uint64_t check_every_listed_file(const IssueSource& source) {
         all += total;
     }
     return all;
+}
+
+// A member's name as the member rules leave it: a relative path with "/" between folders, no
+// empty, "." or ".." step, no DOS drive.
+inline void check_member_name(std::string_view name) {
+    check(!name.empty() && !name.starts_with('/') && !name.ends_with('/'));
+    check(name.find('\\') == std::string_view::npos);
+    const bool letter =
+        !name.empty() && ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
+    check(!(letter && name.size() >= 2 && name[1] == ':'));  // a DOS drive
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        std::size_t end = name.find('/', start);
+        if (end == std::string_view::npos) end = name.size();
+        const std::string_view step = name.substr(start, end - start);
+        check(!step.empty() && step != "." && step != "..");
+        start = end + 1;
+    }
+}
+
+// An archive's members (MemoryIssueSource::File) keep the rules: their names, each member and
+// all of them within the bounds.
+template <typename Members>
+void check_members(const Members& members) {
+    std::uint64_t total = 0;
+    for (const auto& member : members) {
+        check_member_name(member.name);
+        check(member.bytes.size() <= kMaxArchiveMemberBytes);
+        total += member.bytes.size();
+    }
+    check(total <= kMaxArchiveTotalBytes);
 }
 
 }  // namespace vortlen::fuzz
