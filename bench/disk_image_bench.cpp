@@ -17,7 +17,7 @@ namespace {
 // stored twice): about 1 MB either way.
 std::vector<std::uint8_t> dmk_image(Density density) {
     SectorMap map;
-    const int sectors = density == Density::double_ ? 18 : 10;
+    const int sectors = density == Density::kDouble ? 18 : 10;
     for (int cylinder = 0; cylinder < 80; ++cylinder) {
         for (int side = 0; side < 2; ++side) {
             for (int number = 0; number < sectors; ++number) {
@@ -41,7 +41,7 @@ std::vector<std::uint8_t> dmk_image(Density density) {
 void load(benchmark::State& state, Density density) {
     const std::vector<std::uint8_t> image = dmk_image(density);
     for (auto _ : state) {
-        const SectorMap map = load_image(image, ImageFormat::dmk);
+        const SectorMap map = load_image(image, ImageFormat::kDmk);
         for (int cylinder = 0; cylinder < map.cylinders(); ++cylinder) {
             for (int side = 0; side < map.sides(); ++side) {
                 benchmark::DoNotOptimize(map.track(cylinder, side).data());
@@ -51,11 +51,11 @@ void load(benchmark::State& state, Density density) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(image.size()));
 }
 
-void BM_LoadDmk1MbDoubleDensity(benchmark::State& state) { load(state, Density::double_); }
-void BM_LoadDmk1MbSingleDensity(benchmark::State& state) { load(state, Density::single); }
+void BM_LoadDmk1MbDoubleDensity(benchmark::State& state) { load(state, Density::kDouble); }
+void BM_LoadDmk1MbSingleDensity(benchmark::State& state) { load(state, Density::kSingle); }
 
 void BM_CopyDmk1Mb(benchmark::State& state) {
-    const std::vector<std::uint8_t> image = dmk_image(Density::double_);
+    const std::vector<std::uint8_t> image = dmk_image(Density::kDouble);
     for (auto _ : state) {
         std::vector<std::uint8_t> copy(image.begin(), image.end());
         benchmark::DoNotOptimize(copy.data());

@@ -57,7 +57,7 @@ public:
         if (mkdtemp(pattern.data()) == nullptr) return;
         folder_ = pattern;
         const disk::SectorMap map = disk::write_file_system(
-            disk::Dos::trsdos6, {disk::Density::double_, 2, 80}, sample_files());
+            disk::Dos::kTrsdos6, {disk::Density::kDouble, 2, 80}, sample_files());
         const std::vector<std::uint8_t> image = disk::write_dmk(map);
         std::ofstream(folder_ / "issue.dmk", std::ios::binary)
             .write(reinterpret_cast<const char*>(image.data()),

@@ -31,6 +31,9 @@ run() {
     local name=$1
     shift
     local start end
+    # The last run's output goes before the clock starts: truncating a large file costs time.
+    rm -f "$work/out"
+    sync -f "$work" 2>/dev/null || true
     start=$(date +%s%N)
     /usr/bin/time -f %M -o "$work/rss" "$@" >"$work/out" 2>/dev/null || true
     end=$(date +%s%N)

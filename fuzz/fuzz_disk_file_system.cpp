@@ -27,10 +27,10 @@ struct Kind {
 };
 
 constexpr Kind kKinds[] = {
-    {Dos::trsdos23, {Density::single, 1, 35}},        {Dos::ldos5, {Density::double_, 2, 40}},
-    {Dos::trsdos6, {Density::single, 1, 40}},         {Dos::newdos80, {Density::double_, 1, 40}},
-    {Dos::newdos80, {Density::single, 2, 70}},        {Dos::trsdos13, {Density::double_, 1, 40}},
-    {Dos::newdos80, {Density::double_, 2, 40, true}},
+    {Dos::kTrsdos23, {Density::kSingle, 1, 35}},       {Dos::kLdos5, {Density::kDouble, 2, 40}},
+    {Dos::kTrsdos6, {Density::kSingle, 1, 40}},        {Dos::kNewdos80, {Density::kDouble, 1, 40}},
+    {Dos::kNewdos80, {Density::kSingle, 2, 70}},       {Dos::kTrsdos13, {Density::kDouble, 1, 40}},
+    {Dos::kNewdos80, {Density::kDouble, 2, 40, true}},
 };
 
 SectorMap sound_disk(const Kind& kind) {
@@ -43,7 +43,7 @@ SectorMap sound_disk(const Kind& kind) {
         files.push_back({"FILE" + std::to_string(index) + ".TXT", std::move(bytes)});
     }
     // TRSDOS 1.3 has no extension entries: its files stay in one piece.
-    return write_file_system(kind.dos, kind.shape, files, {kind.dos != Dos::trsdos13});
+    return write_file_system(kind.dos, kind.shape, files, {kind.dos != Dos::kTrsdos13});
 }
 
 // A copy of `map` with `changes` XORed over the boot sector, then over the directory's sectors.

@@ -93,10 +93,10 @@ void check_written_again(const SectorMap& map, ImageFormat format, Write write) 
     }
     // Only a DMK header is sure to be told apart: JV3 headers and JV1 boot sectors are sectors'
     // contents, which may look like anything.
-    check(format != ImageFormat::dmk || vortlen::disk::detect_image_format(image) == format);
+    check(format != ImageFormat::kDmk || vortlen::disk::detect_image_format(image) == format);
     const SectorMap again = vortlen::disk::load_image(std::move(image), format);
-    check(format == ImageFormat::jv1 ? same_sectors_by_number(map, again)
-                                     : same_sectors(map, again));
+    check(format == ImageFormat::kJv1 ? same_sectors_by_number(map, again)
+                                      : same_sectors(map, again));
 }
 
 std::uint64_t sector_bytes(const SectorMap& map) {
@@ -125,20 +125,21 @@ void check_file_system(SectorMap map) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
     const std::span<const std::uint8_t> input(bytes, size);
     const std::optional<ImageFormat> detected = vortlen::disk::detect_image_format(input);
-    for (const ImageFormat format : {ImageFormat::jv1, ImageFormat::jv3, ImageFormat::dmk}) {
+    for (const ImageFormat format : {ImageFormat::kJv1, ImageFormat::kJv3, ImageFormat::kDmk}) {
         std::optional<SectorMap> map;
         try {
             map = vortlen::disk::load_image(input, format);
         } catch (const vortlen::SourceError&) {
-            check(!(detected == ImageFormat::jv1 && format == ImageFormat::jv1 && size % 256 == 0));
+            check(
+                !(detected == ImageFormat::kJv1 && format == ImageFormat::kJv1 && size % 256 == 0));
             continue;
         }
         check_sectors(*map);
-        check_written_again(*map, ImageFormat::dmk,
+        check_written_again(*map, ImageFormat::kDmk,
                             [](const SectorMap& m) { return vortlen::disk::write_dmk(m); });
-        check_written_again(*map, ImageFormat::jv3,
+        check_written_again(*map, ImageFormat::kJv3,
                             [](const SectorMap& m) { return vortlen::disk::write_jv3(m); });
-        check_written_again(*map, ImageFormat::jv1,
+        check_written_again(*map, ImageFormat::kJv1,
                             [](const SectorMap& m) { return vortlen::disk::write_jv1(m); });
         check_file_system(std::move(*map));
     }

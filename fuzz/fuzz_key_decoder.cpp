@@ -53,7 +53,7 @@ std::vector<Read> split_reads(const std::uint8_t* data, std::size_t size) {
 
 void check_inputs(const std::vector<TerminalInput>& inputs) {
     for (const TerminalInput& input : inputs) {
-        if (input.kind == InputKind::break_key) continue;
+        if (input.kind == InputKind::kBreakKey) continue;
         require((input.key.code != 0) != (input.key.scan != 0));
     }
 }

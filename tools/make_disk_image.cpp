@@ -40,18 +40,18 @@ int usage() {
 }
 
 std::optional<ImageFormat> format_named(const std::string& name) {
-    if (name == "jv1") return ImageFormat::jv1;
-    if (name == "jv3") return ImageFormat::jv3;
-    if (name == "dmk") return ImageFormat::dmk;
+    if (name == "jv1") return ImageFormat::kJv1;
+    if (name == "jv3") return ImageFormat::kJv3;
+    if (name == "dmk") return ImageFormat::kDmk;
     return std::nullopt;
 }
 
 std::optional<Dos> dos_named(const std::string& name) {
-    if (name == "trsdos23") return Dos::trsdos23;
-    if (name == "ldos5") return Dos::ldos5;
-    if (name == "trsdos6") return Dos::trsdos6;
-    if (name == "newdos80") return Dos::newdos80;
-    if (name == "trsdos13") return Dos::trsdos13;
+    if (name == "trsdos23") return Dos::kTrsdos23;
+    if (name == "ldos5") return Dos::kLdos5;
+    if (name == "trsdos6") return Dos::kTrsdos6;
+    if (name == "newdos80") return Dos::kNewdos80;
+    if (name == "trsdos13") return Dos::kTrsdos13;
     return std::nullopt;
 }
 
@@ -81,7 +81,7 @@ bool parse(int argc, char** argv, Options& options) {
         } else if (argument == "--density" && has_value) {
             const std::string value = argv[++index];
             if (value != "single" && value != "double") return false;
-            options.density = value == "single" ? Density::single : Density::double_;
+            options.density = value == "single" ? Density::kSingle : Density::kDouble;
         } else if (argument == "--cylinder0" && has_value) {
             if (std::string(argv[++index]) != "single") return false;
             options.single_density_cylinder0 = true;
@@ -106,11 +106,11 @@ std::vector<std::uint8_t> read_file(const std::string& path) {
 
 std::vector<std::uint8_t> image_of(const SectorMap& map, ImageFormat format) {
     switch (format) {
-        case ImageFormat::jv1:
+        case ImageFormat::kJv1:
             return vortlen::disk::write_jv1(vortlen::disk::with_jv1_marks(map));
-        case ImageFormat::jv3:
+        case ImageFormat::kJv3:
             return vortlen::disk::write_jv3(map);
-        case ImageFormat::dmk:
+        case ImageFormat::kDmk:
             return vortlen::disk::write_dmk(map);
     }
     throw std::invalid_argument("no such image format");
@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
     try {
         // JV1 holds single density only, so that is its default; other formats take the DOS's.
         const Density density = options.density.value_or(
-            options.format == ImageFormat::jv1 ? Density::single : Density::double_);
+            options.format == ImageFormat::kJv1 ? Density::kSingle : Density::kDouble);
         vortlen::disk::DiskShape shape = vortlen::disk::default_shape(*options.dos, density);
         if (options.sides != 0) shape.sides = options.sides;
         if (options.cylinders != 0) shape.cylinders = options.cylinders;

@@ -108,13 +108,13 @@ std::vector<vortlen::disk::NamedFile> files_of(const Issue& issue) {
 Bytes image_of(const Issue& issue, bool dmk) {
     using namespace vortlen::disk;
     if (dmk) {
-        DiskShape shape = default_shape(Dos::ldos5, Density::double_);
+        DiskShape shape = default_shape(Dos::kLdos5, Density::kDouble);
         shape.cylinders = 20;
-        return write_dmk(write_file_system(Dos::ldos5, shape, files_of(issue)));
+        return write_dmk(write_file_system(Dos::kLdos5, shape, files_of(issue)));
     }
-    DiskShape shape = default_shape(Dos::trsdos23, Density::single);
+    DiskShape shape = default_shape(Dos::kTrsdos23, Density::kSingle);
     shape.cylinders = 35;
-    return write_jv1(with_jv1_marks(write_file_system(Dos::trsdos23, shape, files_of(issue))));
+    return write_jv1(with_jv1_marks(write_file_system(Dos::kTrsdos23, shape, files_of(issue))));
 }
 
 Bytes zip_of(const Issue& issue, int number) {

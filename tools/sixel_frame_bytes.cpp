@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
     }
     const Bitmap& bitmap = *read;
     vortlen::GraphicsChoice choice;
-    choice.graphics = vortlen::Graphics::sixel;
+    choice.graphics = vortlen::Graphics::kSixel;
     choice.cell = {std::atoi(argv[1]), std::atoi(argv[2])};
     choice.sixel_limit = vortlen::PixelSize{1920, 1200};
     const vortlen::PixelLayout layout =

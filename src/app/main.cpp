@@ -35,12 +35,12 @@ vortlen::TerminalOptions terminal_options(const vortlen::CommandLine& line) {
     using vortlen::DisplayChoice;
     using vortlen::DisplayMode;
     vortlen::TerminalOptions options;
-    options.display = line.display == DisplayChoice::kText     ? DisplayMode::text
-                      : line.display == DisplayChoice::kPixels ? DisplayMode::pixels
-                                                               : DisplayMode::automatic;
-    options.blocks = line.blocks == BlocksChoice::kHalfblock ? BlockStyle::halfblock
-                     : line.blocks == BlocksChoice::kAscii   ? BlockStyle::ascii
-                                                             : BlockStyle::sextant;
+    options.display = line.display == DisplayChoice::kText     ? DisplayMode::kText
+                      : line.display == DisplayChoice::kPixels ? DisplayMode::kPixels
+                                                               : DisplayMode::kAutomatic;
+    options.blocks = line.blocks == BlocksChoice::kHalfblock ? BlockStyle::kHalfblock
+                     : line.blocks == BlocksChoice::kAscii   ? BlockStyle::kAscii
+                                                             : BlockStyle::kSextant;
     return options;
 }
 

@@ -122,14 +122,22 @@ IndexReading read_index_lines(const IssueSource& issue, std::span<const std::uin
 // Word at a time, then the tail; good enough to group candidates, which are compared in full.
 std::uint64_t mix(std::uint64_t digest, std::span<const std::uint8_t> bytes) {
     constexpr std::uint64_t kPrime = 0x9E3779B97F4A7C15ull;
-    digest ^= bytes.size() * kPrime;
-    std::size_t at = 0;
-    for (; at + 8 <= bytes.size(); at += 8) {
+    const auto step = [](std::uint64_t lane, const std::uint8_t* at) {
         std::uint64_t word = 0;
-        std::memcpy(&word, bytes.data() + at, 8);
-        digest = (digest ^ word) * kPrime;
-        digest ^= digest >> 29;
+        std::memcpy(&word, at, 8);
+        lane = (lane ^ word) * kPrime;
+        return lane ^ (lane >> 29);
+    };
+    // Four lanes side by side, 32 bytes a round, so that the multiplications need not wait on
+    // each other; then the lanes and the tail into the one digest.
+    std::uint64_t lanes[4] = {digest ^ bytes.size() * kPrime, digest + 1, digest + 2, digest + 3};
+    std::size_t at = 0;
+    for (; at + 32 <= bytes.size(); at += 32) {
+        for (int k = 0; k < 4; ++k) lanes[k] = step(lanes[k], bytes.data() + at + 8 * k);
     }
+    digest = lanes[0];
+    for (int k = 1; k < 4; ++k) digest = (digest ^ lanes[k]) * kPrime;
+    for (; at + 8 <= bytes.size(); at += 8) digest = step(digest, bytes.data() + at);
     for (; at < bytes.size(); ++at) digest = (digest ^ bytes[at]) * kPrime;
     return digest ^ (digest >> 32);
 }
@@ -141,38 +149,41 @@ std::string title_of(const std::vector<std::string>& lines) {
     return std::string(kUntitled);
 }
 
-// Eight bytes at once with A to Z folded to a to z: a byte below 80h gets 20h added where it
-// lies from 'A' to 'Z'.
-std::uint64_t folded_word(std::uint64_t word) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-    constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
-    const std::uint64_t low = word & ~kHighBits;
-    const std::uint64_t from_a = low + (0x80 - 'A') * kOnes;      // high bit: at least 'A'
-    const std::uint64_t past_z = low + (0x80 - 'Z' - 1) * kOnes;  // high bit: past 'Z'
-    const std::uint64_t upper = (from_a ^ past_z) & ~word & kHighBits;
-    return word | (upper >> 2);
+std::uint8_t folded(std::uint8_t c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<std::uint8_t>(c + ('a' - 'A')) : c;
 }
 
 // False only when no line of `bytes` can hold a hit of `query`: its first word, A to Z folded,
 // is nowhere in the bytes. A word holds no blank, so it never reaches across a line end, and a
-// line's characters stand side by side in the file.
+// line's characters stand side by side in the file. Each spelling of the word's first character
+// is looked for with memchr, and the rest compared where it stands.
 bool may_hold(std::span<const std::uint8_t> bytes, const TextQuery& query) {
     if (query.empty()) return false;
     const std::string& word = query.folded_words().front();
-    thread_local std::vector<char> text;
-    text.resize(bytes.size() + 8);
-    std::size_t i = 0;
-    for (; i + 8 <= bytes.size(); i += 8) {
-        std::uint64_t eight = 0;
-        std::memcpy(&eight, bytes.data() + i, 8);
-        eight = folded_word(eight);
-        std::memcpy(text.data() + i, &eight, 8);
+    if (word.size() > bytes.size()) return false;
+    const std::size_t last_start = bytes.size() - word.size();
+    const auto rest_matches = [&](std::size_t at) {
+        for (std::size_t k = 1; k < word.size(); ++k) {
+            if (folded(bytes[at + k]) != static_cast<std::uint8_t>(word[k])) return false;
+        }
+        return true;
+    };
+    const auto lower = static_cast<std::uint8_t>(word.front());
+    const auto upper =
+        lower >= 'a' && lower <= 'z' ? static_cast<std::uint8_t>(lower - ('a' - 'A')) : lower;
+    for (const std::uint8_t first : {lower, upper}) {
+        std::size_t at = 0;
+        while (at <= last_start) {
+            const void* const found = std::memchr(bytes.data() + at, first, last_start + 1 - at);
+            if (found == nullptr) break;
+            const auto start =
+                static_cast<std::size_t>(static_cast<const std::uint8_t*>(found) - bytes.data());
+            if (rest_matches(start)) return true;
+            at = start + 1;
+        }
+        if (upper == lower) break;
     }
-    for (; i < bytes.size(); ++i) {
-        const std::uint8_t c = bytes[i];
-        text[i] = static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
-    }
-    return memmem(text.data(), bytes.size(), word.data(), word.size()) != nullptr;
+    return false;
 }
 
 // Searches one file's lines, handing each line where a hit starts to `sink`.

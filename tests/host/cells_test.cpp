@@ -109,37 +109,37 @@ TEST(RecogniseCell, BlockPatternsAsHalfBlocksAndAscii) {
     for (const StyledCase& c : cases) {
         const CellBits bits = block_pattern_cell(c.pattern);
         // The full block and the right half are glyphs of code page 437 as well.
-        EXPECT_EQ(recognise_cell(bits, BlockStyle::halfblock), (CellChar{c.halfblock, false}))
+        EXPECT_EQ(recognise_cell(bits, BlockStyle::kHalfblock), (CellChar{c.halfblock, false}))
             << "pattern " << c.pattern;
-        EXPECT_EQ(recognise_cell(bits, BlockStyle::ascii), (CellChar{c.ascii, false}))
+        EXPECT_EQ(recognise_cell(bits, BlockStyle::kAscii), (CellChar{c.ascii, false}))
             << "pattern " << c.pattern;
-        EXPECT_EQ(recognise_cell(bits, BlockStyle::sextant), recognise_cell(bits));
+        EXPECT_EQ(recognise_cell(bits, BlockStyle::kSextant), recognise_cell(bits));
     }
 }
 
 TEST(RecogniseCell, GlyphsStayAndOtherPixelsBecomeQuadrantsInHalfBlocks) {
-    EXPECT_EQ(recognise_cell(kFontGlyphs['A'], BlockStyle::halfblock), (CellChar{U'A', false}));
-    EXPECT_EQ(recognise_cell(~kFontGlyphs['A'], BlockStyle::ascii), (CellChar{U'A', true}));
-    EXPECT_EQ(recognise_cell(kFontGlyphs[0xC4], BlockStyle::halfblock), (CellChar{U'─', false}));
+    EXPECT_EQ(recognise_cell(kFontGlyphs['A'], BlockStyle::kHalfblock), (CellChar{U'A', false}));
+    EXPECT_EQ(recognise_cell(~kFontGlyphs['A'], BlockStyle::kAscii), (CellChar{U'A', true}));
+    EXPECT_EQ(recognise_cell(kFontGlyphs[0xC4], BlockStyle::kHalfblock), (CellChar{U'─', false}));
     // Four pixels of the upper left quarter light it; three of the lower right do not.
     const CellBits upper_left = cell_of_rows({0xC0, 0xC0, 0, 0, 0, 0x01, 0x01, 0x01});
-    EXPECT_EQ(recognise_cell(upper_left, BlockStyle::halfblock), (CellChar{U'\u2598', false}));
+    EXPECT_EQ(recognise_cell(upper_left, BlockStyle::kHalfblock), (CellChar{U'\u2598', false}));
     const CellBits diagonal = cell_of_rows({0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01});
-    EXPECT_EQ(recognise_cell(diagonal, BlockStyle::halfblock), (CellChar{U'\u259A', false}));
-    EXPECT_EQ(recognise_cell(diagonal, BlockStyle::ascii), (CellChar{U'\\', false}));
+    EXPECT_EQ(recognise_cell(diagonal, BlockStyle::kHalfblock), (CellChar{U'\u259A', false}));
+    EXPECT_EQ(recognise_cell(diagonal, BlockStyle::kAscii), (CellChar{U'\\', false}));
 }
 
 // In ASCII every cell is printable ASCII: the box drawing by its stand-in, the block glyphs of
 // code page 437 (shades too) by their shape, inverse or not.
 TEST(RecogniseCell, AsciiShowsEveryCellInPrintableAscii) {
-    EXPECT_EQ(recognise_cell(kFontGlyphs[0xCD], BlockStyle::ascii), (CellChar{U'-', false}));
-    EXPECT_EQ(recognise_cell(kFontGlyphs[0xBA], BlockStyle::ascii), (CellChar{U'|', false}));
-    EXPECT_EQ(recognise_cell(kFontGlyphs[0xC9], BlockStyle::ascii), (CellChar{U'+', false}));
-    EXPECT_EQ(recognise_cell(~kFontGlyphs[0xC9], BlockStyle::ascii), (CellChar{U'+', true}));
-    EXPECT_EQ(recognise_cell(kFontGlyphs[0xB1], BlockStyle::ascii), (CellChar{U'#', false}));
-    EXPECT_EQ(recognise_cell(kFontGlyphs[0xB0], BlockStyle::ascii).inverse, false);
+    EXPECT_EQ(recognise_cell(kFontGlyphs[0xCD], BlockStyle::kAscii), (CellChar{U'-', false}));
+    EXPECT_EQ(recognise_cell(kFontGlyphs[0xBA], BlockStyle::kAscii), (CellChar{U'|', false}));
+    EXPECT_EQ(recognise_cell(kFontGlyphs[0xC9], BlockStyle::kAscii), (CellChar{U'+', false}));
+    EXPECT_EQ(recognise_cell(~kFontGlyphs[0xC9], BlockStyle::kAscii), (CellChar{U'+', true}));
+    EXPECT_EQ(recognise_cell(kFontGlyphs[0xB1], BlockStyle::kAscii), (CellChar{U'#', false}));
+    EXPECT_EQ(recognise_cell(kFontGlyphs[0xB0], BlockStyle::kAscii).inverse, false);
     const auto printable = [](CellBits bits) {
-        const char32_t ch = recognise_cell(bits, BlockStyle::ascii).ch;
+        const char32_t ch = recognise_cell(bits, BlockStyle::kAscii).ch;
         return ch >= 0x20 && ch <= 0x7E;
     };
     for (int code = 0; code < 256; ++code) {

@@ -16,7 +16,7 @@ struct ProbeCase {
     const char* name = "";
     std::string replies = "";
     TerminalFacts facts = {};
-    Graphics graphics = Graphics::none;
+    Graphics graphics = Graphics::kNone;
     PixelSize cell = {};  // where graphics are chosen
     std::optional<PixelSize> sixel_limit = std::nullopt;
     const char* why_not = "";
@@ -37,7 +37,7 @@ const ProbeCase kCases[] = {
     {.name = "XtermVt340",
      .replies = kXtermVt340,
      .facts = {.columns = 80, .rows = 24, .window_px = {484, 316}},
-     .graphics = Graphics::sixel,
+     .graphics = Graphics::kSixel,
      .cell = {6, 13},
      .sixel_limit = PixelSize{1920, 1200}},
     {.name = "XtermVt340WithoutWindowPixels",
@@ -51,17 +51,17 @@ const ProbeCase kCases[] = {
     {.name = "Kitty",
      .replies = kKitty,
      .facts = {.columns = 71, .rows = 22, .window_px = {639, 396}},
-     .graphics = Graphics::kitty,
+     .graphics = Graphics::kKitty,
      .cell = {9, 18}},
     {.name = "KittyCellFromItsReply",
      .replies = kKitty,
      .facts = {.columns = 71, .rows = 22, .window_px = {0, 0}},
-     .graphics = Graphics::kitty,
+     .graphics = Graphics::kKitty,
      .cell = {9, 18}},
     {.name = "KittyTextAreaOnly",
      .replies = "\x1b_Gi=31;OK\x1b\\\x1b[4;396;639t\x1b[?62;c",
      .facts = {.columns = 71, .rows = 22, .window_px = {0, 0}},
-     .graphics = Graphics::kitty,
+     .graphics = Graphics::kKitty,
      .cell = {9, 18}},
     {.name = "KittyRefusingTheQuery",
      .replies = "\x1b_Gi=31;EINVAL:bad\x1b\\\x1b[?62;c",
@@ -78,7 +78,7 @@ const ProbeCase kCases[] = {
     {.name = "TmuxPassingKittyThrough",
      .replies = kTmuxPassingKitty,
      .facts = {.columns = 80, .rows = 24, .window_px = {720, 432}, .in_tmux = true},
-     .graphics = Graphics::kitty,
+     .graphics = Graphics::kKitty,
      .cell = {9, 18}},
     {.name = "Silent",
      .replies = "",
@@ -88,7 +88,7 @@ const ProbeCase kCases[] = {
     {.name = "KeysAmongReplies",
      .replies = "x\x1b_Gi=31;OK\x1b\\\x1b[A\x1b[6;18;9t q\x1b[?62;c\x1b[?6",
      .facts = {.columns = 71, .rows = 22, .window_px = {639, 396}},
-     .graphics = Graphics::kitty,
+     .graphics = Graphics::kKitty,
      .cell = {9, 18},
      .keys = "x\x1b[A q\x1b[?6"},
     {.name = "UnfinishedGraphicsReply",
@@ -107,8 +107,8 @@ TEST_P(GraphicsProbe, ChoosesFromTheReplies) {
     const GraphicsChoice choice = choose_graphics(replies, c.facts);
     EXPECT_EQ(choice.graphics, c.graphics);
     EXPECT_EQ(choice.why_not, c.why_not);
-    EXPECT_EQ(choice.passthrough, c.graphics == Graphics::kitty && c.facts.in_tmux);
-    if (c.graphics != Graphics::none) {
+    EXPECT_EQ(choice.passthrough, c.graphics == Graphics::kKitty && c.facts.in_tmux);
+    if (c.graphics != Graphics::kNone) {
         EXPECT_EQ(choice.cell, c.cell);
         EXPECT_EQ(choice.sixel_limit, c.sixel_limit);
     }

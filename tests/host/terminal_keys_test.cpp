@@ -14,9 +14,9 @@
 namespace vortlen {
 namespace {
 
-TerminalInput ch(std::uint8_t code) { return TerminalInput{InputKind::key, Key::character(code)}; }
-TerminalInput ext(std::uint8_t scan) { return TerminalInput{InputKind::key, Key::extended(scan)}; }
-const TerminalInput kBreak{InputKind::break_key, Key{}};
+TerminalInput ch(std::uint8_t code) { return TerminalInput{InputKind::kKey, Key::character(code)}; }
+TerminalInput ext(std::uint8_t scan) { return TerminalInput{InputKind::kKey, Key::extended(scan)}; }
+const TerminalInput kBreak{InputKind::kBreakKey, Key{}};
 
 struct Read {
     std::string bytes;
@@ -33,7 +33,7 @@ struct DecodeCase {
 std::string describe(const std::vector<TerminalInput>& inputs) {
     std::string text;
     for (const TerminalInput& input : inputs) {
-        if (input.kind == InputKind::break_key) {
+        if (input.kind == InputKind::kBreakKey) {
             text += "[break]";
         } else if (input.key.code != 0) {
             text += "[" + std::to_string(input.key.code) + "]";

@@ -171,7 +171,7 @@ int mismatches(const Png& image, const Bitmap& bitmap, Scale scale, int x0, int 
 // A kitty terminal of 160 x 60 cells of 9 x 18 pixels: 1440 x 1080, room for 2 x 5.
 PixelLayout kitty_layout() {
     GraphicsChoice choice;
-    choice.graphics = Graphics::kitty;
+    choice.graphics = Graphics::kKitty;
     choice.cell = {9, 18};
     return layout_pixels(choice, 160, 60);
 }
@@ -183,7 +183,7 @@ TEST(PixelLayout, CrispScaleCentredInTheCells) {
     // xterm at 216 x 78 cells of 6 x 13, the last row left out (1296 x 1001), but its sixel
     // images capped at 1000 x 1000: the largest crisp scale within the cap, centred in the cells.
     GraphicsChoice xterm;
-    xterm.graphics = Graphics::sixel;
+    xterm.graphics = Graphics::kSixel;
     xterm.cell = {6, 13};
     xterm.sixel_limit = PixelSize{1000, 1000};
     const PixelLayout capped = layout_pixels(xterm, 216, 78);
@@ -381,7 +381,7 @@ private:
 // xterm at 216 x 78 cells of 6 x 13: the picture at 2 x 5, at 8, 0 in the text area.
 PixelLayout sixel_layout() {
     GraphicsChoice choice;
-    choice.graphics = Graphics::sixel;
+    choice.graphics = Graphics::kSixel;
     choice.cell = {6, 13};
     choice.sixel_limit = PixelSize{1920, 1200};
     return layout_pixels(choice, 216, 78);

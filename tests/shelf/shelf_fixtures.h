@@ -58,11 +58,11 @@ inline disk::SectorMap disk_of(const Files& files, disk::Dos dos, disk::Density 
 
 inline Bytes jv1_image(const Files& files) {
     return disk::write_jv1(
-        disk::with_jv1_marks(disk_of(files, disk::Dos::trsdos23, disk::Density::single)));
+        disk::with_jv1_marks(disk_of(files, disk::Dos::kTrsdos23, disk::Density::kSingle)));
 }
 
 inline Bytes dmk_image(const Files& files) {
-    return disk::write_dmk(disk_of(files, disk::Dos::ldos5, disk::Density::double_));
+    return disk::write_dmk(disk_of(files, disk::Dos::kLdos5, disk::Density::kDouble));
 }
 
 inline Bytes zip_of(const Files& files) {

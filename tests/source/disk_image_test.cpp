@@ -20,7 +20,7 @@ struct SectorPlan {
     int cylinder;
     int side;
     int number;
-    Density density = Density::single;
+    Density density = Density::kSingle;
     int size = 256;
     std::uint8_t mark = kNormalDataMark;
     bool crc_error = false;
@@ -60,7 +60,7 @@ std::vector<SectorPlan> jv1_specs(int cylinders) {
         for (int number = 0; number < 10; ++number) {
             const std::uint8_t mark =
                 cylinder == kJv1DirectoryCylinder ? kJv1DirectoryMark : kNormalDataMark;
-            plans.push_back({cylinder, 0, number, Density::single, 256, mark});
+            plans.push_back({cylinder, 0, number, Density::kSingle, 256, mark});
         }
     }
     return plans;
@@ -117,7 +117,7 @@ TEST(Jv1, WritesAndReadsBackEveryTrackWithTheDirectoryMarkOnItsCylinder) {
     ASSERT_EQ(image.size(), 18u * 2560 + 4 * 256);
     EXPECT_EQ(image[17 * 2560 + 3 * 256 + 5], map.find(17, 0, 3)->data[5]);
 
-    const SectorMap loaded = load_image(image, ImageFormat::jv1);
+    const SectorMap loaded = load_image(image, ImageFormat::kJv1);
     expect_same_sectors(map, loaded);
     EXPECT_EQ(loaded.find(17, 0, 9)->data_mark, kJv1DirectoryMark);
     EXPECT_EQ(loaded.find(16, 0, 9)->data_mark, kNormalDataMark);
@@ -146,11 +146,11 @@ TEST_P(Jv1Unwritable, IsRefusedRatherThanWrittenWrong) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sectors, Jv1Unwritable,
-    testing::Values(Unwritable{"DoubleDensity", {0, 0, 0, Density::double_}},
-                    Unwritable{"Size128", {0, 0, 0, Density::single, 128}},
+    testing::Values(Unwritable{"DoubleDensity", {0, 0, 0, Density::kDouble}},
+                    Unwritable{"Size128", {0, 0, 0, Density::kSingle, 128}},
                     Unwritable{"Number10", {0, 0, 10}}, Unwritable{"SecondSide", {0, 1, 0}},
-                    Unwritable{"CrcError", {0, 0, 0, Density::single, 256, 0xFB, true}},
-                    Unwritable{"DeletedMarkOffDirectory", {0, 0, 0, Density::single, 256, 0xF8}},
+                    Unwritable{"CrcError", {0, 0, 0, Density::kSingle, 256, 0xFB, true}},
+                    Unwritable{"DeletedMarkOffDirectory", {0, 0, 0, Density::kSingle, 256, 0xF8}},
                     Unwritable{"NormalMarkOnDirectory", {17, 0, 0}}),
     [](const auto& test) { return std::string(test.param.name); });
 
@@ -167,9 +167,9 @@ TEST(Jv1, RefusesASectorTwiceOnATrackAndAnIdOfAnotherCylinder) {
 TEST(Jv1, RefusesLengthsThatAreNoWholeNumberOfSectorsOrTooManyTracks) {
     for (const std::size_t size : {0u, 255u, 300u, 96u * 2560 + 256}) {
         Bytes image(size, 0);
-        EXPECT_THROW(load_image(image, ImageFormat::jv1), SourceError) << size;
+        EXPECT_THROW(load_image(image, ImageFormat::kJv1), SourceError) << size;
     }
-    EXPECT_EQ(load_image(Bytes(96 * 2560, 0), ImageFormat::jv1).cylinders(), 96);
+    EXPECT_EQ(load_image(Bytes(96 * 2560, 0), ImageFormat::kJv1).cylinders(), 96);
 }
 
 // --- JV3 ------------------------------------------------------------------------------------
@@ -178,14 +178,14 @@ TEST(Jv1, RefusesLengthsThatAreNoWholeNumberOfSectorsOrTooManyTracks) {
 // the sectors of a track out of numeric order.
 std::vector<SectorPlan> mixed_specs() {
     return {
-        {0, 0, 4, Density::single, 256},
-        {0, 0, 1, Density::single, 128, 0xFA},
-        {0, 0, 0, Density::single, 512, 0xF9},
-        {0, 0, 2, Density::single, 1024, 0xF8, true},
-        {0, 1, 1, Density::double_, 256, 0xF8},
-        {0, 1, 3, Density::double_, 1024},
-        {2, 0, 9, Density::double_, 128, 0xFB, true},
-        {2, 1, 17, Density::double_, 512, 0xF8},
+        {0, 0, 4, Density::kSingle, 256},
+        {0, 0, 1, Density::kSingle, 128, 0xFA},
+        {0, 0, 0, Density::kSingle, 512, 0xF9},
+        {0, 0, 2, Density::kSingle, 1024, 0xF8, true},
+        {0, 1, 1, Density::kDouble, 256, 0xF8},
+        {0, 1, 3, Density::kDouble, 1024},
+        {2, 0, 9, Density::kDouble, 128, 0xFB, true},
+        {2, 1, 17, Density::kDouble, 512, 0xF8},
     };
 }
 
@@ -201,8 +201,8 @@ TEST(Jv3, WritesAndReadsBackSidesDensitiesSizesMarksAndCrcErrors) {
     EXPECT_EQ(image[8703], 0xFF);   // writable
     EXPECT_EQ(write_jv3(map, {.write_protected = true})[8703], 0x00);
 
-    ASSERT_EQ(detect_image_format(image), ImageFormat::jv3);
-    expect_same_sectors(map, load_image(image, ImageFormat::jv3));
+    ASSERT_EQ(detect_image_format(image), ImageFormat::kJv3);
+    expect_same_sectors(map, load_image(image, ImageFormat::kJv3));
 }
 
 TEST(Jv3, PutsTheSectorsPastTheFirstBlockIntoASecondBlockAfterItsData) {
@@ -210,7 +210,7 @@ TEST(Jv3, PutsTheSectorsPastTheFirstBlockIntoASecondBlockAfterItsData) {
     for (int cylinder = 0; cylinder < 82; ++cylinder) {
         for (int side = 0; side < 2; ++side) {
             for (int number = 1; number <= 18; ++number) {
-                plans.push_back({cylinder, side, number, Density::double_, 128});
+                plans.push_back({cylinder, side, number, Density::kDouble, 128});
             }
         }
     }
@@ -221,7 +221,7 @@ TEST(Jv3, PutsTheSectorsPastTheFirstBlockIntoASecondBlockAfterItsData) {
     EXPECT_EQ(image[second], 80);  // header 2,902: cylinder 80, side 1, sector 4
     EXPECT_EQ(image[second + 1], 4);
     EXPECT_EQ(image[second + 2], 0x80 | 0x10 | 0x01);
-    expect_same_sectors(map, load_image(image, ImageFormat::jv3));
+    expect_same_sectors(map, load_image(image, ImageFormat::kJv3));
 }
 
 // A first block of three headers: a 256-byte sector, a free header that keeps 1,024 bytes, a
@@ -238,8 +238,8 @@ Bytes jv3_with_free_header_between() {
 
 TEST(Jv3, SkipsTheSpaceAFreeHeaderKeeps) {
     const Bytes image = jv3_with_free_header_between();
-    ASSERT_EQ(detect_image_format(image), ImageFormat::jv3);
-    const SectorMap map = load_image(image, ImageFormat::jv3);
+    ASSERT_EQ(detect_image_format(image), ImageFormat::kJv3);
+    const SectorMap map = load_image(image, ImageFormat::kJv3);
     ASSERT_EQ(map.track(5, 0).size(), 2u);
     EXPECT_EQ(map.find(5, 0, 0)->data.size(), 256u);
     ASSERT_EQ(map.find(5, 0, 1)->data.size(), 128u);
@@ -252,16 +252,16 @@ TEST(Jv3, SkipsTheSpaceAFreeHeaderKeeps) {
 TEST(Jv3, NamesAnImageCutShortAndLeavesOutAShortNonIbmSector) {
     // The third sector made 256 bytes long, 128 more than the file holds.
     const Bytes cut = with_byte(jv3_with_free_header_between(), 2 * 3 + 2, 0x00);
-    EXPECT_EQ(detect_image_format(cut), ImageFormat::jv3);
+    EXPECT_EQ(detect_image_format(cut), ImageFormat::kJv3);
     try {
-        load_image(cut, ImageFormat::jv3);
+        load_image(cut, ImageFormat::kJv3);
         ADD_FAILURE() << "loaded";
     } catch (const SourceError& error) {
         EXPECT_EQ(std::string(error.what()),
                   "JV3 image cut short at byte " + std::to_string(cut.size()));
     }
     const SectorMap non_ibm =
-        load_image(with_byte(jv3_with_free_header_between(), 0 * 3 + 2, 0x04), ImageFormat::jv3);
+        load_image(with_byte(jv3_with_free_header_between(), 0 * 3 + 2, 0x04), ImageFormat::kJv3);
     EXPECT_EQ(non_ibm.find(5, 0, 0), nullptr);
     ASSERT_NE(non_ibm.find(5, 0, 1), nullptr);
     EXPECT_EQ(non_ibm.find(5, 0, 1)->data[0], 0x33);
@@ -272,9 +272,9 @@ TEST(Jv1, NamesAnImageCutShortInsideASector) {
     Bytes cut = truncated(whole, 2560 + 100);
     cut[0] = 0x00;
     cut[1] = 0xFE;
-    EXPECT_EQ(detect_image_format(cut), ImageFormat::jv1);
+    EXPECT_EQ(detect_image_format(cut), ImageFormat::kJv1);
     try {
-        load_image(cut, ImageFormat::jv1);
+        load_image(cut, ImageFormat::kJv1);
         ADD_FAILURE() << "loaded";
     } catch (const SourceError& error) {
         EXPECT_STREQ(error.what(), "JV1 image cut short at byte 2660");
@@ -329,8 +329,8 @@ TEST_P(DmkRoundTrip, ReadsBackSidesDensitiesSizesMarksAndCrcErrors) {
     const std::size_t sides = GetParam().one_side ? 1 : 2;
     EXPECT_EQ(image.size(), kDmkHeader + 3 * sides * dmk_track_length(image));
 
-    ASSERT_EQ(detect_image_format(image), ImageFormat::dmk);
-    expect_same_sectors(map, load_image(image, ImageFormat::dmk));
+    ASSERT_EQ(detect_image_format(image), ImageFormat::kDmk);
+    expect_same_sectors(map, load_image(image, ImageFormat::kDmk));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -342,7 +342,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(Dmk, StoresSingleDensityBytesTwiceUnlessToldOnce) {
-    const SectorMap map = make_map({{0, 0, 3}, {0, 0, 4, Density::double_}});
+    const SectorMap map = make_map({{0, 0, 3}, {0, 0, 4, Density::kDouble}});
     const Bytes doubled = write_dmk(map);
     const std::size_t sd = dmk_id_at(doubled, 0, 0);
     EXPECT_EQ(Bytes(doubled.begin() + sd, doubled.begin() + sd + 8),
@@ -357,20 +357,20 @@ TEST(Dmk, StoresSingleDensityBytesTwiceUnlessToldOnce) {
 }
 
 TEST(Dmk, TakesOptionBit7AsSingleDensityOnceAndIgnoresPointerBit14) {
-    const SectorMap map = make_map({{0, 0, 1}, {0, 0, 2, Density::double_}});
+    const SectorMap map = make_map({{0, 0, 1}, {0, 0, 2, Density::kDouble}});
     const Bytes once = write_dmk(map, {.single_density_once = true});
-    expect_same_sectors(map, load_image(with_byte(once, 4, 0x80 | 0x10), ImageFormat::dmk));
+    expect_same_sectors(map, load_image(with_byte(once, 4, 0x80 | 0x10), ImageFormat::kDmk));
     Bytes flagged = once;
     flagged[kDmkHeader + 1] |= 0x40;  // bit 14 of the first pointer
-    expect_same_sectors(map, load_image(flagged, ImageFormat::dmk));
+    expect_same_sectors(map, load_image(flagged, ImageFormat::kDmk));
 }
 
 TEST(Dmk, MarksASectorWhoseDataFieldFailsItsCrc) {
-    const SectorMap map = make_map({{0, 0, 1, Density::double_}, {0, 0, 2}});
+    const SectorMap map = make_map({{0, 0, 1, Density::kDouble}, {0, 0, 2}});
     const Bytes image = write_dmk(map, {.single_density_once = true});
     Bytes data_damaged = image;
     data_damaged[dmk_id_at(image, 0, 0) + 7 + 37 + 1 + 100] ^= 0x01;  // gap, mark, byte 100
-    const SectorMap loaded = load_image(data_damaged, ImageFormat::dmk);
+    const SectorMap loaded = load_image(data_damaged, ImageFormat::kDmk);
     EXPECT_TRUE(loaded.find(0, 0, 1)->crc_error);
     EXPECT_FALSE(loaded.find(0, 0, 2)->crc_error);
 }
@@ -378,25 +378,25 @@ TEST(Dmk, MarksASectorWhoseDataFieldFailsItsCrc) {
 // A controller passes over an ID field that fails its CRC: the sector is not found, and where a
 // good copy stands later on the track, that copy is.
 TEST(Dmk, PassesOverASectorWhoseIdFieldFailsItsCrc) {
-    const SectorMap map = make_map({{0, 0, 2, Density::double_, 128}, {0, 0, 2}, {0, 0, 3}});
+    const SectorMap map = make_map({{0, 0, 2, Density::kDouble, 128}, {0, 0, 2}, {0, 0, 3}});
     const Bytes image = write_dmk(map, {.single_density_once = true});
-    ASSERT_EQ(load_image(image, ImageFormat::dmk).find(0, 0, 2)->data.size(), 128u);
+    ASSERT_EQ(load_image(image, ImageFormat::kDmk).find(0, 0, 2)->data.size(), 128u);
     Bytes first_damaged = image;
     first_damaged[dmk_id_at(image, 0, 0) + 1] = 7;  // the ID's cylinder, its CRC left as it was
-    const SectorMap loaded = load_image(first_damaged, ImageFormat::dmk);
+    const SectorMap loaded = load_image(first_damaged, ImageFormat::kDmk);
     ASSERT_NE(loaded.find(0, 0, 2), nullptr);
     EXPECT_EQ(loaded.find(0, 0, 2)->data.size(), 256u);
     EXPECT_FALSE(loaded.find(0, 0, 2)->crc_error);
     EXPECT_EQ(loaded.track(0, 0).size(), 2u);
     Bytes last_damaged = image;
     last_damaged[dmk_id_at(image, 0, 2) + 3] = 4;  // the ID's sector number
-    EXPECT_EQ(load_image(last_damaged, ImageFormat::dmk).find(0, 0, 3), nullptr);
-    EXPECT_EQ(load_image(last_damaged, ImageFormat::dmk).find(0, 0, 4), nullptr);
+    EXPECT_EQ(load_image(last_damaged, ImageFormat::kDmk).find(0, 0, 3), nullptr);
+    EXPECT_EQ(load_image(last_damaged, ImageFormat::kDmk).find(0, 0, 4), nullptr);
 }
 
 TEST(Dmk, ReadsOnlyTheSizeCodesTwoLowBitsAsTheControllerDoes) {
-    const Bytes image = write_dmk(make_map({{0, 0, 1, Density::double_}}));
-    const SectorMap loaded = load_image(with_id_byte(image, 0, 4, 0xFD, true), ImageFormat::dmk);
+    const Bytes image = write_dmk(make_map({{0, 0, 1, Density::kDouble}}));
+    const SectorMap loaded = load_image(with_id_byte(image, 0, 4, 0xFD, true), ImageFormat::kDmk);
     ASSERT_NE(loaded.find(0, 0, 1), nullptr);
     EXPECT_EQ(loaded.find(0, 0, 1)->data.size(), 256u);
     EXPECT_FALSE(loaded.find(0, 0, 1)->crc_error);
@@ -407,33 +407,33 @@ TEST(Dmk, LeavesOutASectorWithoutADataMarkOrWhoseDataRunsOffTheTrack) {
     const Bytes image = write_dmk(map, {.single_density_once = true});
     Bytes no_mark = image;
     no_mark[dmk_id_at(image, 0, 1) + 7 + 17] = 0x00;  // the second sector's data mark
-    const SectorMap without_mark = load_image(no_mark, ImageFormat::dmk);
+    const SectorMap without_mark = load_image(no_mark, ImageFormat::kDmk);
     EXPECT_EQ(without_mark.track(0, 0).size(), 2u);
     EXPECT_EQ(without_mark.find(0, 0, 2), nullptr);
 
     // The last sector of a track cut to its sectors' length, made to claim 1,024 bytes.
     const std::size_t length = dmk_id_at(image, 0, 2) - kDmkHeader + 7 + 17 + 1 + 256 + 2 + 16;
     const Bytes tight = write_dmk(map, {.single_density_once = true, .track_length = int(length)});
-    ASSERT_NE(load_image(tight, ImageFormat::dmk).find(0, 0, 3), nullptr);
-    const SectorMap cut = load_image(with_id_byte(tight, 2, 4, 3, false), ImageFormat::dmk);
+    ASSERT_NE(load_image(tight, ImageFormat::kDmk).find(0, 0, 3), nullptr);
+    const SectorMap cut = load_image(with_id_byte(tight, 2, 4, 3, false), ImageFormat::kDmk);
     EXPECT_EQ(cut.track(0, 0).size(), 2u);
     EXPECT_EQ(cut.find(0, 0, 3), nullptr);
 }
 
 TEST(Dmk, RefusesToWriteWhatItCannotHold) {
-    EXPECT_THROW(write_dmk(make_map({{0, 0, 1, Density::single, 256, 0xFC}})),
+    EXPECT_THROW(write_dmk(make_map({{0, 0, 1, Density::kSingle, 256, 0xFC}})),
                  std::invalid_argument);
-    EXPECT_THROW(write_dmk(make_map({{0, 0, 1, Density::single, 300}})), std::invalid_argument);
+    EXPECT_THROW(write_dmk(make_map({{0, 0, 1, Density::kSingle, 300}})), std::invalid_argument);
     std::vector<SectorPlan> many;
     for (int number = 0; number < 65; ++number)
-        many.push_back({0, 0, number, Density::double_, 128});
+        many.push_back({0, 0, number, Density::kDouble, 128});
     EXPECT_THROW(write_dmk(make_map(many)), std::invalid_argument);
     EXPECT_THROW(write_dmk(make_map({{0, 0, 1}}), {.track_length = 300}), std::invalid_argument);
 }
 
 // --- Damaged and hostile images ---------------------------------------------------------------
 
-Bytes small_dmk() { return write_dmk(make_map({{0, 0, 1}, {1, 0, 1, Density::double_}})); }
+Bytes small_dmk() { return write_dmk(make_map({{0, 0, 1}, {1, 0, 1, Density::kDouble}})); }
 
 // `image` with the second ID pointer of its `track`-th track (the first unless told) set.
 Bytes with_pointer(Bytes image, std::uint16_t pointer, std::size_t track = 0) {
@@ -460,29 +460,29 @@ struct Damaged {
 
 std::vector<Damaged> damaged() {
     return {
-        {"Jv1Empty", {}, ImageFormat::jv1},
-        {"Jv3HeaderCutShort", truncated(jv3_with_free_header_between(), 8703), ImageFormat::jv3},
-        {"Jv3AllHeadersFree", Bytes(8704 + 4096, 0xFF), ImageFormat::jv3},
+        {"Jv1Empty", {}, ImageFormat::kJv1},
+        {"Jv3HeaderCutShort", truncated(jv3_with_free_header_between(), 8703), ImageFormat::kJv3},
+        {"Jv3AllHeadersFree", Bytes(8704 + 4096, 0xFF), ImageFormat::kJv3},
         {"Jv3CutShortInItsData", truncated(write_jv3(make_map(mixed_specs())), 9000),
-         ImageFormat::jv3},
-        {"Jv1CutShort", truncated(Bytes(2560, 0), 2000), ImageFormat::jv1},
+         ImageFormat::kJv3},
+        {"Jv1CutShort", truncated(Bytes(2560, 0), 2000), ImageFormat::kJv1},
         {"Jv3SectorOnCylinder96", with_byte(jv3_with_free_header_between(), 0, 96),
-         ImageFormat::jv3},
-        {"DmkHeaderCutShort", truncated(small_dmk(), 10), ImageFormat::dmk},
-        {"DmkTrackLengthZero", with_byte(with_byte(small_dmk(), 2, 0), 3, 0), ImageFormat::dmk},
+         ImageFormat::kJv3},
+        {"DmkHeaderCutShort", truncated(small_dmk(), 10), ImageFormat::kDmk},
+        {"DmkTrackLengthZero", with_byte(with_byte(small_dmk(), 2, 0), 3, 0), ImageFormat::kDmk},
         {"DmkTrackLengthOfTheTableAlone", with_byte(with_byte(small_dmk(), 2, 0x80), 3, 0),
-         ImageFormat::dmk},
+         ImageFormat::kDmk},
         {"DmkTrackLengthHuge", with_byte(with_byte(small_dmk(), 2, 0xFF), 3, 0xFF),
-         ImageFormat::dmk},
+         ImageFormat::kDmk},
         {"DmkShorterThanItsTracks", truncated(small_dmk(), small_dmk().size() - 1),
-         ImageFormat::dmk},
-        {"DmkNoTracks", with_byte(small_dmk(), 1, 0), ImageFormat::dmk},
-        {"DmkMoreTracksThanCylinders", dmk_of_97_tracks(), ImageFormat::dmk},
-        {"DmkPointerPastItsTrack", with_pointer(small_dmk(), 0x1900), ImageFormat::dmk},
-        {"DmkPointerIntoItsTable", with_pointer(small_dmk(), 0x8010), ImageFormat::dmk},
+         ImageFormat::kDmk},
+        {"DmkNoTracks", with_byte(small_dmk(), 1, 0), ImageFormat::kDmk},
+        {"DmkMoreTracksThanCylinders", dmk_of_97_tracks(), ImageFormat::kDmk},
+        {"DmkPointerPastItsTrack", with_pointer(small_dmk(), 0x1900), ImageFormat::kDmk},
+        {"DmkPointerIntoItsTable", with_pointer(small_dmk(), 0x8010), ImageFormat::kDmk},
         // Every track's pointers are checked at once, though a track is read only when used.
-        {"DmkPointerPastTheLastTrack", with_pointer(small_dmk(), 0x1900, 1), ImageFormat::dmk},
-        {"DmkRealDrive", with_byte(with_byte(small_dmk(), 12, 0x78), 15, 0x12), ImageFormat::dmk},
+        {"DmkPointerPastTheLastTrack", with_pointer(small_dmk(), 0x1900, 1), ImageFormat::kDmk},
+        {"DmkRealDrive", with_byte(with_byte(small_dmk(), 12, 0x78), 15, 0x12), ImageFormat::kDmk},
     };
 }
 
@@ -549,24 +549,24 @@ Bytes boot_sector_other_than_a_dos() {
 
 std::vector<Sample> samples() {
     return {
-        {"Jv1", jv1_image(), ImageFormat::jv1},
+        {"Jv1", jv1_image(), ImageFormat::kJv1},
         {"Jv1NoDosBootSector", boot_sector_other_than_a_dos(), std::nullopt},
         {"Empty", {}, std::nullopt},
         {"Text", text_file(), std::nullopt},
         {"ZipHeader", zip_file(), std::nullopt},
         {"Picture16000", Bytes(16000, 0x00), std::nullopt},
-        {"Jv3", write_jv3(make_map(mixed_specs())), ImageFormat::jv3},
+        {"Jv3", write_jv3(make_map(mixed_specs())), ImageFormat::kJv3},
         {"Jv3WriteProtectByteNeitherFFhNor00h",
          with_byte(write_jv3(make_map(mixed_specs())), 8703, 0x01), std::nullopt},
         // Cut short: the loader names it so.
         {"Jv3SectorsPastTheEnd", truncated(write_jv3(make_map(mixed_specs())), 9000),
-         ImageFormat::jv3},
-        {"Jv1CutInsideASector", truncated(jv1_image(), 3000), ImageFormat::jv1},
+         ImageFormat::kJv3},
+        {"Jv1CutInsideASector", truncated(jv1_image(), 3000), ImageFormat::kJv1},
         {"Jv1CutNoDosBootSector", truncated(boot_sector_other_than_a_dos(), 3000), std::nullopt},
         // Headers that name one sector again and again, none free: no image, cut or whole.
         {"Picture16000BlackAndWhite", black_and_white_picture(), std::nullopt},
         {"Jv3AllHeadersFree", Bytes(8704 + 4096, 0xFF), std::nullopt},
-        {"Dmk", small_dmk(), ImageFormat::dmk},
+        {"Dmk", small_dmk(), ImageFormat::kDmk},
         {"DmkReservedWordSet", with_byte(small_dmk(), 13, 0x01), std::nullopt},
         {"DmkReservedByteSet", with_byte(small_dmk(), 7, 0x01), std::nullopt},
         {"DmkUnknownOption", with_byte(small_dmk(), 4, 0x01), std::nullopt},

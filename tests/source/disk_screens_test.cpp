@@ -51,13 +51,13 @@ TEST_P(SampleIssueOnDisk, ShowsEveryScreenAsTheDirectoryDoes) {
     const SectorMap map = write_file_system(image_case.dos, image_case.shape, sample_files());
     std::vector<std::uint8_t> image;
     switch (image_case.format) {
-        case ImageFormat::jv1:
+        case ImageFormat::kJv1:
             image = write_jv1(with_jv1_marks(map));
             break;
-        case ImageFormat::jv3:
+        case ImageFormat::kJv3:
             image = write_jv3(map);
             break;
-        case ImageFormat::dmk:
+        case ImageFormat::kDmk:
             image = write_dmk(map);
             break;
     }
@@ -65,27 +65,27 @@ TEST_P(SampleIssueOnDisk, ShowsEveryScreenAsTheDirectoryDoes) {
     EXPECT_EQ(screen_difference(directory_screens(), sample_screens(*open_disk_image(image))), "");
 }
 
-constexpr DiskShape kSingle{Density::single, 1, 40};
-constexpr DiskShape kDouble{Density::double_, 1, 40};
-constexpr DiskShape kDoubleTwoSides{Density::double_, 2, 40};
+constexpr DiskShape kSingle{Density::kSingle, 1, 40};
+constexpr DiskShape kDouble{Density::kDouble, 1, 40};
+constexpr DiskShape kDoubleTwoSides{Density::kDouble, 2, 40};
 
 INSTANTIATE_TEST_SUITE_P(
     EveryDosAndFormat, SampleIssueOnDisk,
     ::testing::Values(
-        ImageCase{"trsdos23_jv1", Dos::trsdos23, ImageFormat::jv1, {Density::single, 1, 35}},
-        ImageCase{"trsdos23_jv3", Dos::trsdos23, ImageFormat::jv3, {Density::single, 1, 35}},
-        ImageCase{"trsdos23_dmk", Dos::trsdos23, ImageFormat::dmk, {Density::single, 1, 35}},
-        ImageCase{"ldos5_jv1", Dos::ldos5, ImageFormat::jv1, kSingle},
-        ImageCase{"ldos5_jv3", Dos::ldos5, ImageFormat::jv3, kDouble},
-        ImageCase{"ldos5_dmk", Dos::ldos5, ImageFormat::dmk, kDoubleTwoSides},
-        ImageCase{"trsdos6_jv1", Dos::trsdos6, ImageFormat::jv1, kSingle},
-        ImageCase{"trsdos6_jv3", Dos::trsdos6, ImageFormat::jv3, kDoubleTwoSides},
-        ImageCase{"trsdos6_dmk", Dos::trsdos6, ImageFormat::dmk, kDouble},
-        ImageCase{"newdos80_jv1", Dos::newdos80, ImageFormat::jv1, kSingle},
-        ImageCase{"newdos80_jv3", Dos::newdos80, ImageFormat::jv3, kDouble},
-        ImageCase{"newdos80_dmk", Dos::newdos80, ImageFormat::dmk, kDoubleTwoSides},
-        ImageCase{"trsdos13_jv3", Dos::trsdos13, ImageFormat::jv3, kDouble},
-        ImageCase{"trsdos13_dmk", Dos::trsdos13, ImageFormat::dmk, kDouble}),
+        ImageCase{"trsdos23_jv1", Dos::kTrsdos23, ImageFormat::kJv1, {Density::kSingle, 1, 35}},
+        ImageCase{"trsdos23_jv3", Dos::kTrsdos23, ImageFormat::kJv3, {Density::kSingle, 1, 35}},
+        ImageCase{"trsdos23_dmk", Dos::kTrsdos23, ImageFormat::kDmk, {Density::kSingle, 1, 35}},
+        ImageCase{"ldos5_jv1", Dos::kLdos5, ImageFormat::kJv1, kSingle},
+        ImageCase{"ldos5_jv3", Dos::kLdos5, ImageFormat::kJv3, kDouble},
+        ImageCase{"ldos5_dmk", Dos::kLdos5, ImageFormat::kDmk, kDoubleTwoSides},
+        ImageCase{"trsdos6_jv1", Dos::kTrsdos6, ImageFormat::kJv1, kSingle},
+        ImageCase{"trsdos6_jv3", Dos::kTrsdos6, ImageFormat::kJv3, kDoubleTwoSides},
+        ImageCase{"trsdos6_dmk", Dos::kTrsdos6, ImageFormat::kDmk, kDouble},
+        ImageCase{"newdos80_jv1", Dos::kNewdos80, ImageFormat::kJv1, kSingle},
+        ImageCase{"newdos80_jv3", Dos::kNewdos80, ImageFormat::kJv3, kDouble},
+        ImageCase{"newdos80_dmk", Dos::kNewdos80, ImageFormat::kDmk, kDoubleTwoSides},
+        ImageCase{"trsdos13_jv3", Dos::kTrsdos13, ImageFormat::kJv3, kDouble},
+        ImageCase{"trsdos13_dmk", Dos::kTrsdos13, ImageFormat::kDmk, kDouble}),
     [](const ::testing::TestParamInfo<ImageCase>& param) { return std::string(param.param.name); });
 
 TEST(SampleIssueOnDisk, Issue12DskShowsEveryScreenAsTheDirectoryDoes) {

@@ -78,7 +78,7 @@ TEST_P(FileSystemRoundTrip, ReadsBackEveryFileWholeFromEveryImageFormat) {
     const RoundTrip& trip = GetParam();
     const std::vector<NamedFile> files = sample_files();
     const SectorMap map = write_file_system(trip.dos, trip.shape, files, {trip.fragment});
-    const bool system_entries = trip.dos != Dos::trsdos13;
+    const bool system_entries = trip.dos != Dos::kTrsdos13;
     {
         const DiskSource source(write_file_system(trip.dos, trip.shape, files, {trip.fragment}));
         EXPECT_EQ(source.layout().dos, trip.detected);
@@ -89,7 +89,7 @@ TEST_P(FileSystemRoundTrip, ReadsBackEveryFileWholeFromEveryImageFormat) {
     images.emplace_back("JV3", write_jv3(map));
     images.emplace_back("DMK", write_dmk(map));
     images.emplace_back("DMK, single density stored once", write_dmk(map, {false, true, 0}));
-    if (trip.shape.density == Density::single && trip.shape.sides == 1) {
+    if (trip.shape.density == Density::kSingle && trip.shape.sides == 1) {
         images.emplace_back("JV1", write_jv1(with_jv1_marks(map)));
     }
     for (const auto& [format, image] : images) {
@@ -99,57 +99,57 @@ TEST_P(FileSystemRoundTrip, ReadsBackEveryFileWholeFromEveryImageFormat) {
     }
 }
 
-constexpr DiskShape kSingle{Density::single, 1, 40};
-constexpr DiskShape kDouble{Density::double_, 1, 40};
-constexpr DiskShape kDoubleTwoSides{Density::double_, 2, 40};
-constexpr DiskShape kSingleTwoSides{Density::single, 2, 80};
+constexpr DiskShape kSingle{Density::kSingle, 1, 40};
+constexpr DiskShape kDouble{Density::kDouble, 1, 40};
+constexpr DiskShape kDoubleTwoSides{Density::kDouble, 2, 40};
+constexpr DiskShape kSingleTwoSides{Density::kSingle, 2, 80};
 
 INSTANTIATE_TEST_SUITE_P(
     EveryDos, FileSystemRoundTrip,
     ::testing::Values(
-        RoundTrip{"trsdos23", Dos::trsdos23, {Density::single, 1, 35}, false, Dos::trsdos23},
+        RoundTrip{"trsdos23", Dos::kTrsdos23, {Density::kSingle, 1, 35}, false, Dos::kTrsdos23},
         RoundTrip{
-            "trsdos23_fragmented", Dos::trsdos23, {Density::single, 1, 40}, true, Dos::trsdos23},
-        RoundTrip{"ldos5_single", Dos::ldos5, kSingle, false, Dos::ldos5},
+            "trsdos23_fragmented", Dos::kTrsdos23, {Density::kSingle, 1, 40}, true, Dos::kTrsdos23},
+        RoundTrip{"ldos5_single", Dos::kLdos5, kSingle, false, Dos::kLdos5},
         // Double density with the Model I's single-density boot track.
-        RoundTrip{"ldos5_double_fragmented", Dos::ldos5, kDouble, true, Dos::ldos5},
-        RoundTrip{"ldos5_two_sides", Dos::ldos5, kDoubleTwoSides, true, Dos::ldos5},
-        RoundTrip{"trsdos6_single", Dos::trsdos6, kSingle, true, Dos::trsdos6},
-        RoundTrip{"trsdos6_double", Dos::trsdos6, kDouble, false, Dos::trsdos6},
-        RoundTrip{"trsdos6_two_sides", Dos::trsdos6, kSingleTwoSides, false, Dos::trsdos6},
+        RoundTrip{"ldos5_double_fragmented", Dos::kLdos5, kDouble, true, Dos::kLdos5},
+        RoundTrip{"ldos5_two_sides", Dos::kLdos5, kDoubleTwoSides, true, Dos::kLdos5},
+        RoundTrip{"trsdos6_single", Dos::kTrsdos6, kSingle, true, Dos::kTrsdos6},
+        RoundTrip{"trsdos6_double", Dos::kTrsdos6, kDouble, false, Dos::kTrsdos6},
+        RoundTrip{"trsdos6_two_sides", Dos::kTrsdos6, kSingleTwoSides, false, Dos::kTrsdos6},
         // Laid out exactly as TRSDOS 2.3 lays out a disk, and read as such.
-        RoundTrip{"newdos80_single", Dos::newdos80, kSingle, false, Dos::trsdos23},
+        RoundTrip{"newdos80_single", Dos::kNewdos80, kSingle, false, Dos::kTrsdos23},
         // A directory that starts in the middle of a track.
-        RoundTrip{"newdos80_double_fragmented", Dos::newdos80, kDouble, true, Dos::newdos80},
+        RoundTrip{"newdos80_double_fragmented", Dos::kNewdos80, kDouble, true, Dos::kNewdos80},
         // Three granules to a lump: a directory that starts in the middle of the second side
         // of a track and ends on the next cylinder.
         RoundTrip{
-            "newdos80_two_sides", Dos::newdos80, {Density::single, 2, 70}, false, Dos::newdos80},
+            "newdos80_two_sides", Dos::kNewdos80, {Density::kSingle, 2, 70}, false, Dos::kNewdos80},
         // Double density with cylinder 0 in single density, outside the numbering: the
         // relative sectors and the lumps count from cylinder 1.
         RoundTrip{"newdos80_single_density_cylinder0",
-                  Dos::newdos80,
-                  {Density::double_, 1, 40, true},
+                  Dos::kNewdos80,
+                  {Density::kDouble, 1, 40, true},
                   false,
-                  Dos::newdos80},
+                  Dos::kNewdos80},
         RoundTrip{"newdos80_two_sides_single_density_cylinder0",
-                  Dos::newdos80,
-                  {Density::double_, 2, 40, true},
+                  Dos::kNewdos80,
+                  {Density::kDouble, 2, 40, true},
                   true,
-                  Dos::newdos80},
-        RoundTrip{"trsdos13", Dos::trsdos13, kDouble, false, Dos::trsdos13}),
+                  Dos::kNewdos80},
+        RoundTrip{"trsdos13", Dos::kTrsdos13, kDouble, false, Dos::kTrsdos13}),
     [](const ::testing::TestParamInfo<RoundTrip>& param) { return std::string(param.param.name); });
 
 // The directory stands out by its data mark, and TRSDOS 1.3 marks the other way round.
 TEST(FileSystemWriter, MarksTheDirectoryAsEachDosDoes) {
     const std::vector<NamedFile> one = {{"A.TXT", {1}}};
-    const SectorMap model1 = write_file_system(Dos::trsdos23, {Density::single, 1, 35}, one);
+    const SectorMap model1 = write_file_system(Dos::kTrsdos23, {Density::kSingle, 1, 35}, one);
     EXPECT_EQ(model1.find(17, 0, 3)->data_mark, 0xFA);
     EXPECT_EQ(model1.find(16, 0, 3)->data_mark, kNormalDataMark);
-    const SectorMap model4 = write_file_system(Dos::trsdos6, kDouble, one);
+    const SectorMap model4 = write_file_system(Dos::kTrsdos6, kDouble, one);
     EXPECT_EQ(model4.find(20, 0, 3)->data_mark, kDeletedDataMark);
     EXPECT_EQ(model4.find(19, 0, 3)->data_mark, kNormalDataMark);
-    const SectorMap model3 = write_file_system(Dos::trsdos13, kDouble, one);
+    const SectorMap model3 = write_file_system(Dos::kTrsdos13, kDouble, one);
     EXPECT_EQ(model3.find(17, 0, 3)->data_mark, kNormalDataMark);
     EXPECT_EQ(model3.find(16, 0, 3)->data_mark, kDeletedDataMark);
 }
@@ -157,16 +157,16 @@ TEST(FileSystemWriter, MarksTheDirectoryAsEachDosDoes) {
 // Cylinder 0 stands apart: ten single-density sectors a side, the boot sector naming the
 // directory's lump as counted from cylinder 1, and the first relative sector on cylinder 1.
 TEST(FileSystemWriter, WritesASingleDensityCylinder0OutsideTheNumbering) {
-    const SectorMap map = write_file_system(Dos::newdos80, {Density::double_, 2, 40, true},
+    const SectorMap map = write_file_system(Dos::kNewdos80, {Density::kDouble, 2, 40, true},
                                             {{"A.TXT", patterned(3000, 4)}});
     for (int side = 0; side < 2; ++side) {
         ASSERT_EQ(map.track(0, side).size(), 10u);
-        for (const Sector& sector : map.track(0, side)) EXPECT_EQ(sector.density, Density::single);
+        for (const Sector& sector : map.track(0, side)) EXPECT_EQ(sector.density, Density::kSingle);
         ASSERT_EQ(map.track(1, side).size(), 18u);
-        EXPECT_EQ(map.track(1, side).front().density, Density::double_);
+        EXPECT_EQ(map.track(1, side).front().density, Density::kDouble);
     }
     EXPECT_EQ(map.find(0, 0, 0)->data[2], 17);
-    const DiskSource source(write_file_system(Dos::newdos80, {Density::double_, 2, 40, true},
+    const DiskSource source(write_file_system(Dos::kNewdos80, {Density::kDouble, 2, 40, true},
                                               {{"A.TXT", patterned(3000, 4)}}));
     EXPECT_EQ(source.layout().first_cylinder, 1);
     EXPECT_EQ(source.layout().place(0).cylinder, 1);
@@ -175,23 +175,23 @@ TEST(FileSystemWriter, WritesASingleDensityCylinder0OutsideTheNumbering) {
 
 TEST(FileSystemWriter, RefusesWhatTheDosCannotHold) {
     const std::vector<NamedFile> one = {{"A.TXT", {1}}};
-    EXPECT_THROW(write_file_system(Dos::newdos80, {Density::single, 1, 40, true}, one),
+    EXPECT_THROW(write_file_system(Dos::kNewdos80, {Density::kSingle, 1, 40, true}, one),
                  std::invalid_argument);
-    EXPECT_THROW(write_file_system(Dos::ldos5, {Density::double_, 1, 40, true}, one),
+    EXPECT_THROW(write_file_system(Dos::kLdos5, {Density::kDouble, 1, 40, true}, one),
                  std::invalid_argument);
-    EXPECT_THROW(write_file_system(Dos::trsdos23, kDouble, one), std::invalid_argument);
-    EXPECT_THROW(write_file_system(Dos::trsdos13, kSingle, one), std::invalid_argument);
+    EXPECT_THROW(write_file_system(Dos::kTrsdos23, kDouble, one), std::invalid_argument);
+    EXPECT_THROW(write_file_system(Dos::kTrsdos13, kSingle, one), std::invalid_argument);
     for (const char* name : {"1ABC.TXT", "TOOLONGNAME.TXT", "A.LONG", "A-B.TXT", "A.", ""}) {
-        EXPECT_THROW(write_file_system(Dos::ldos5, kSingle, {{name, {1}}}), std::invalid_argument)
+        EXPECT_THROW(write_file_system(Dos::kLdos5, kSingle, {{name, {1}}}), std::invalid_argument)
             << name;
     }
-    EXPECT_THROW(write_file_system(Dos::ldos5, kSingle, {{"A.TXT", {}}, {"a.txt", {}}}),
+    EXPECT_THROW(write_file_system(Dos::kLdos5, kSingle, {{"A.TXT", {}}, {"a.txt", {}}}),
                  std::invalid_argument);
-    EXPECT_THROW(write_file_system(Dos::trsdos23, {Density::single, 1, 35},
+    EXPECT_THROW(write_file_system(Dos::kTrsdos23, {Density::kSingle, 1, 35},
                                    {{"BIG.DAT", std::vector<std::uint8_t>(90000)}}),
                  std::invalid_argument);
     // Thirteen extents and no extension entries on TRSDOS 1.3.
-    EXPECT_THROW(write_file_system(Dos::trsdos13, kDouble,
+    EXPECT_THROW(write_file_system(Dos::kTrsdos13, kDouble,
                                    {{"FRAG.DAT", std::vector<std::uint8_t>(14 * 768)}}, {true}),
                  std::invalid_argument);
 }
@@ -204,7 +204,7 @@ TEST(FileSystemListing, FollowsTheDirectorySectorsNotTheHashTable) {
     for (int index = 1; index <= 40; ++index) {
         files.push_back(NamedFile{"F" + std::to_string(index), patterned(10, 0)});
     }
-    const DiskSource source(write_file_system(Dos::trsdos6, kDoubleTwoSides, files));
+    const DiskSource source(write_file_system(Dos::kTrsdos6, kDoubleTwoSides, files));
     ASSERT_EQ(source.layout().entry_sectors, 32);
     const std::vector<std::string> names = source.names(0);
     ASSERT_EQ(names.size(), 42u);
@@ -228,7 +228,7 @@ constexpr int kHello = 0x42;
 
 SectorMap fragmented_disk() {
     return write_file_system(
-        Dos::ldos5, kSingle,
+        Dos::kLdos5, kSingle,
         {{"NEWS.TXT", patterned(20 * 256 + 10, 1)}, {"HELLO.TXT", patterned(300, 2)}}, {true});
 }
 
@@ -350,7 +350,7 @@ struct Unreadable {
 class UnreadableDirectory : public ::testing::TestWithParam<Unreadable> {};
 
 TEST_P(UnreadableDirectory, IsAnErrorNamingWhatIsWrong) {
-    const SectorMap disk = write_file_system(Dos::trsdos23, {Density::single, 1, 35},
+    const SectorMap disk = write_file_system(Dos::kTrsdos23, {Density::kSingle, 1, 35},
                                              {{"NEWS.TXT", patterned(600, 1)}});
     try {
         const DiskSource source(changed_copy(disk, GetParam().change));
@@ -419,7 +419,7 @@ TEST(DiskImage, WhatIsNoDiskImageIsAnError) {
 
 // A track may carry any sector number, 255 too; the disk is still read by its other tracks.
 TEST(DiskSource, ASectorNumberedTwoHundredFiftyFiveLeavesTheOtherTracksTheirShape) {
-    const SectorMap disk = write_file_system(Dos::trsdos23, {Density::single, 1, 35},
+    const SectorMap disk = write_file_system(Dos::kTrsdos23, {Density::kSingle, 1, 35},
                                              {{"NEWS.TXT", patterned(600, 1)}});
     const DiskSource source(
         changed_copy(disk, [](int cylinder, int, Sector& sector, std::vector<std::uint8_t>&) {
@@ -438,8 +438,8 @@ TEST(HostileDisk, FilesSharingGranulesNeverGiveMoreThanTheDiskHolds) {
     for (int index = 0; index < 60; ++index) {
         files.push_back(NamedFile{"F" + std::to_string(index), patterned(1280, 3)});
     }
-    const SectorMap sound = write_file_system(Dos::newdos80, kDouble, files);
-    const DiskSource layout_source(write_file_system(Dos::newdos80, kDouble, files));
+    const SectorMap sound = write_file_system(Dos::kNewdos80, kDouble, files);
+    const DiskSource layout_source(write_file_system(Dos::kNewdos80, kDouble, files));
     const DosLayout& layout = layout_source.layout();
     const SectorPlace directory = layout.place(layout.directory_start);
     // Every file's first extent made F0's: F0 is the first file of directory sector 2.
@@ -487,14 +487,14 @@ TEST(HostileDisk, FilesSharingGranulesNeverGiveMoreThanTheDiskHolds) {
 // A sector numbered 255 on every track makes no track count 256 sectors: the disk keeps the
 // shape of the sectors that are there.
 TEST(HostileDisk, ASectorNumbered255OnEveryTrackLeavesTheTracksTheirLength) {
-    const SectorMap sound = write_file_system(Dos::trsdos23, {Density::single, 1, 35},
+    const SectorMap sound = write_file_system(Dos::kTrsdos23, {Density::kSingle, 1, 35},
                                               {{"NEWS.TXT", patterned(600, 1)}});
     SectorMap padded =
         changed_copy(sound, [](int, int, Sector&, std::vector<std::uint8_t>&) { return true; });
     const std::span<const std::uint8_t> extra = padded.keep(std::vector<std::uint8_t>(256, 0));
     for (int cylinder = 0; cylinder < 35; ++cylinder) {
         padded.add(cylinder, 0,
-                   Sector{static_cast<std::uint8_t>(cylinder), 0, 255, Density::single,
+                   Sector{static_cast<std::uint8_t>(cylinder), 0, 255, Density::kSingle,
                           kNormalDataMark, false, extra});
     }
     const DiskSource source(std::move(padded));
@@ -505,7 +505,7 @@ TEST(HostileDisk, ASectorNumbered255OnEveryTrackLeavesTheTracksTheirLength) {
 
 TEST(DiskSource, NamesThatCouldLeaveAFolderAreListedWithAProblem) {
     const SectorMap disk =
-        write_file_system(Dos::trsdos23, {Density::single, 1, 35}, {{"AB.TXT", {1, 2}}});
+        write_file_system(Dos::kTrsdos23, {Density::kSingle, 1, 35}, {{"AB.TXT", {1, 2}}});
     const DiskSource source(
         changed_copy(disk, [](int cylinder, int, Sector& sector, std::vector<std::uint8_t>& bytes) {
             if (cylinder == kDirectoryCylinder && sector.number == 2) {
@@ -521,7 +521,7 @@ TEST(DiskSource, NamesThatCouldLeaveAFolderAreListedWithAProblem) {
 
 // Two entries of one name: the name opens the first, so the second cannot be read by it.
 TEST(DiskSource, ALaterFileOfTheSameNameIsListedWithAProblem) {
-    const SectorMap disk = write_file_system(Dos::trsdos23, {Density::single, 1, 35},
+    const SectorMap disk = write_file_system(Dos::kTrsdos23, {Density::kSingle, 1, 35},
                                              {{"AB.TXT", {1, 2}}, {"CD.TXT", {3}}});
     const DiskSource source(
         changed_copy(disk, [](int cylinder, int, Sector& sector, std::vector<std::uint8_t>& bytes) {

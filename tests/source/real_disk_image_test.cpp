@@ -30,15 +30,15 @@ bool same_bytes(std::span<const std::uint8_t> data, const std::vector<std::uint8
 // names cylinder 17 as the directory's.
 TEST(RealJv1, Aigames1HasThirtyFiveSingleDensityCylindersAndItsDirectoryOnSeventeen) {
     VORTLEN_READ_REAL_DISK("aigames1.dsk", image);
-    ASSERT_EQ(detect_image_format(image), ImageFormat::jv1);
-    const SectorMap map = load_image(image, ImageFormat::jv1);
+    ASSERT_EQ(detect_image_format(image), ImageFormat::kJv1);
+    const SectorMap map = load_image(image, ImageFormat::kJv1);
     EXPECT_EQ(map.cylinders(), 35);
     EXPECT_EQ(map.sides(), 1);
     const std::vector<int> in_order = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
     for (int cylinder = 0; cylinder < 35; ++cylinder) {
         ASSERT_EQ(numbers_on(map, cylinder, 0), in_order) << cylinder;
         for (const Sector& sector : map.track(cylinder, 0)) {
-            EXPECT_EQ(sector.density, Density::single);
+            EXPECT_EQ(sector.density, Density::kSingle);
             EXPECT_EQ(sector.data.size(), 256u);
             EXPECT_EQ(sector.data_mark, cylinder == 17 ? kJv1DirectoryMark : kNormalDataMark);
             EXPECT_FALSE(sector.crc_error);
@@ -54,8 +54,8 @@ TEST(RealJv1, Aigames1HasThirtyFiveSingleDensityCylindersAndItsDirectoryOnSevent
 // cylinder and repeats every ten; the directory cylinder 17 carries the mark FAh.
 TEST(RealJv3, UtilityHasEightyInterleavedCylindersAndItsDirectoryMarkedOnSeventeen) {
     VORTLEN_READ_REAL_DISK("utility.dsk", image);
-    ASSERT_EQ(detect_image_format(image), ImageFormat::jv3);
-    const SectorMap map = load_image(image, ImageFormat::jv3);
+    ASSERT_EQ(detect_image_format(image), ImageFormat::kJv3);
+    const SectorMap map = load_image(image, ImageFormat::kJv3);
     EXPECT_EQ(map.cylinders(), 80);
     EXPECT_EQ(map.sides(), 1);
     EXPECT_EQ(numbers_on(map, 0, 0), (std::vector<int>{0, 5, 1, 6, 2, 7, 3, 8, 4, 9}));
@@ -65,7 +65,7 @@ TEST(RealJv3, UtilityHasEightyInterleavedCylindersAndItsDirectoryMarkedOnSevente
         EXPECT_EQ(numbers_on(map, cylinder, 0), numbers_on(map, cylinder % 10, 0)) << cylinder;
         for (const Sector& sector : map.track(cylinder, 0)) {
             EXPECT_EQ(sector.id_cylinder, cylinder);
-            EXPECT_EQ(sector.density, Density::single);
+            EXPECT_EQ(sector.density, Density::kSingle);
             EXPECT_EQ(sector.data.size(), 256u);
             EXPECT_EQ(sector.data_mark, cylinder == 17 ? 0xFA : kNormalDataMark);
             EXPECT_FALSE(sector.crc_error);
@@ -82,8 +82,8 @@ TEST(RealJv3, UtilityHasEightyInterleavedCylindersAndItsDirectoryMarkedOnSevente
 // cylinders, and the directory's cylinder 17 marked FAh.
 TEST(RealDmk, Esnd16HasFortySingleDensityTracksAndItsDirectoryMarkedOnSeventeen) {
     VORTLEN_READ_REAL_DISK("esnd-16.dmk", image);
-    ASSERT_EQ(detect_image_format(image), ImageFormat::dmk);
-    const SectorMap map = load_image(image, ImageFormat::dmk);
+    ASSERT_EQ(detect_image_format(image), ImageFormat::kDmk);
+    const SectorMap map = load_image(image, ImageFormat::kDmk);
     EXPECT_EQ(map.cylinders(), 40);
     EXPECT_EQ(map.sides(), 1);
     EXPECT_EQ(numbers_on(map, 0, 0), (std::vector<int>{4, 9, 0, 5, 1, 6, 2, 7, 3, 8}));
@@ -94,7 +94,7 @@ TEST(RealDmk, Esnd16HasFortySingleDensityTracksAndItsDirectoryMarkedOnSeventeen)
         for (const Sector& sector : map.track(cylinder, 0)) {
             EXPECT_EQ(sector.id_cylinder, cylinder);
             EXPECT_EQ(sector.id_side, 0);
-            EXPECT_EQ(sector.density, Density::single);
+            EXPECT_EQ(sector.density, Density::kSingle);
             EXPECT_EQ(sector.data.size(), 256u);
             EXPECT_EQ(sector.data_mark, cylinder == 17 ? 0xFA : kNormalDataMark);
             EXPECT_FALSE(sector.crc_error);

@@ -58,8 +58,8 @@ void expect_program_end(const std::vector<std::uint8_t>& bytes) {
 // are not 0 land exactly after each program's transfer record and after README's last CR LF.
 TEST(RealDisk, Trsdos23OnJv1) {
     VORTLEN_READ_REAL_DISK("aigames1.dsk", image);
-    const DiskSource source(load_image(image, ImageFormat::jv1));
-    EXPECT_EQ(source.layout().dos, Dos::trsdos23);
+    const DiskSource source(load_image(image, ImageFormat::kJv1));
+    EXPECT_EQ(source.layout().dos, Dos::kTrsdos23);
     expect_listing(listing_of(source), {{"BOOT.SYS", 1280},
                                         {"README.TXT", 3174},
                                         {"ELIMINAT.HIS", 256},
@@ -83,8 +83,8 @@ TEST(RealDisk, Trsdos23OnJv1) {
 // with eight sectors of entries. DO6/JCL is the known job file, thirteen lines ended by CR.
 TEST(RealDisk, Trsdos6OnJv3) {
     VORTLEN_READ_REAL_DISK("utility.dsk", image);
-    const DiskSource source(load_image(image, ImageFormat::jv3));
-    EXPECT_EQ(source.layout().dos, Dos::trsdos6);
+    const DiskSource source(load_image(image, ImageFormat::kJv3));
+    EXPECT_EQ(source.layout().dos, Dos::kTrsdos6);
     EXPECT_EQ(source.layout().entry_sectors, 8);
     expect_listing(listing_of(source),
                    {// sector 2 of the directory
@@ -146,8 +146,8 @@ TEST(RealDisk, Trsdos6OnJv3) {
 // SORBIT2/VC has two extents, the second on lump 18 after a gap.
 TEST(RealDisk, Newdos80OnDmk) {
     VORTLEN_READ_REAL_DISK("esnd-16.dmk", image);
-    const DiskSource source(load_image(image, ImageFormat::dmk));
-    EXPECT_EQ(source.layout().dos, Dos::trsdos23);
+    const DiskSource source(load_image(image, ImageFormat::kDmk));
+    EXPECT_EQ(source.layout().dos, Dos::kTrsdos23);
     EXPECT_EQ(source.layout().directory_start, 170);
     EXPECT_EQ(source.layout().granules_per_unit, 2);
     EXPECT_EQ(source.layout().entry_sectors, 8);

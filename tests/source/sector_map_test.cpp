@@ -14,10 +14,10 @@ TEST(SectorMap, FindsSectorsByPlaceAndNumberAndKeepsTrackOrder) {
     SectorMap map;
     const auto bytes = map.keep(std::vector<std::uint8_t>(512, 0xE5));
     map.add(17, 0,
-            Sector{17, 0, 3, Density::single, kDeletedDataMark, false, bytes.subspan(0, 256)});
+            Sector{17, 0, 3, Density::kSingle, kDeletedDataMark, false, bytes.subspan(0, 256)});
     map.add(17, 0,
-            Sector{17, 0, 1, Density::single, kNormalDataMark, false, bytes.subspan(256, 256)});
-    map.add(2, 1, Sector{2, 1, 0, Density::double_, kNormalDataMark, true, bytes.subspan(0, 256)});
+            Sector{17, 0, 1, Density::kSingle, kNormalDataMark, false, bytes.subspan(256, 256)});
+    map.add(2, 1, Sector{2, 1, 0, Density::kDouble, kNormalDataMark, true, bytes.subspan(0, 256)});
 
     ASSERT_NE(map.find(17, 0, 1), nullptr);
     EXPECT_EQ(map.find(17, 0, 1)->data.data(), bytes.data() + 256);
@@ -99,7 +99,7 @@ TEST(SectorMap, ReadsTracksOnDemandAndChecksSectorsBeforeHandingThemOut) {
     EXPECT_EQ(log.reads, (std::vector<int>{100, 300, 310, 210}));
 
     // A sector added to a track not read yet comes after the reader's.
-    map.add(0, 1, Sector{0, 1, 9, Density::double_, kNormalDataMark, true, track[0].data});
+    map.add(0, 1, Sector{0, 1, 9, Density::kDouble, kNormalDataMark, true, track[0].data});
     ASSERT_EQ(map.track(0, 1).size(), 4u);
     EXPECT_EQ(map.track(0, 1)[3].number, 9);
     EXPECT_TRUE(map.track(0, 1)[3].crc_error);

@@ -174,7 +174,7 @@ char32_t quadrant_character(unsigned quadrants, BlockStyle style) {
     };
     // The same shapes as near as ASCII comes: marks high or low, brackets for half cells.
     static constexpr char kAscii[17] = " ''\",[/F,\\]7_LJ#";
-    if (style == BlockStyle::ascii) return static_cast<char32_t>(kAscii[quadrants]);
+    if (style == BlockStyle::kAscii) return static_cast<char32_t>(kAscii[quadrants]);
     return kQuadrants[quadrants];
 }
 
@@ -182,7 +182,7 @@ char32_t quadrant_character(unsigned quadrants, BlockStyle style) {
 // shows, as the block graphics are; any other by its stand-in (box drawing as '+', '-', '|').
 CellChar ascii_glyph(char32_t ch, CellBits bits, bool inverse) {
     if (ch >= 0x2580 && ch <= 0x259F) {
-        return CellChar{quadrant_character(quadrants_of_pixels(bits), BlockStyle::ascii), false};
+        return CellChar{quadrant_character(quadrants_of_pixels(bits), BlockStyle::kAscii), false};
     }
     return CellChar{static_cast<char32_t>(ascii_stand_in(ch)), inverse};
 }
@@ -190,16 +190,16 @@ CellChar ascii_glyph(char32_t ch, CellBits bits, bool inverse) {
 }  // namespace
 
 CellChar recognise_cell(CellBits bits, BlockStyle style) {
-    if (style == BlockStyle::sextant || bits == 0) return recognise_cell(bits);
+    if (style == BlockStyle::kSextant || bits == 0) return recognise_cell(bits);
     const GlyphIndex& index = glyph_index();
     if (const auto ch = index.find(bits)) {
-        return style == BlockStyle::ascii ? ascii_glyph(*ch, bits, false) : CellChar{*ch, false};
+        return style == BlockStyle::kAscii ? ascii_glyph(*ch, bits, false) : CellChar{*ch, false};
     }
     if (const auto pattern = block_pattern(bits)) {
         return CellChar{quadrant_character(quadrants_of_pattern(*pattern), style), false};
     }
     if (const auto ch = index.find(~bits)) {
-        return style == BlockStyle::ascii ? ascii_glyph(*ch, bits, true) : CellChar{*ch, true};
+        return style == BlockStyle::kAscii ? ascii_glyph(*ch, bits, true) : CellChar{*ch, true};
     }
     return CellChar{quadrant_character(quadrants_of_pixels(bits), style), false};
 }

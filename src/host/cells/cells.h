@@ -23,7 +23,7 @@ CellChar recognise_cell(CellBits bits);
 // sextant or braille cell, and other glyphs stay as they are; `ascii` shows every cell as
 // printable ASCII: blocks (the block glyphs of code page 437 too) as the closest of a few ASCII
 // characters, other glyphs outside ASCII by their stand-in (ascii_stand_in.h).
-enum class BlockStyle { sextant, halfblock, ascii };
+enum class BlockStyle { kSextant, kHalfblock, kAscii };
 
 CellChar recognise_cell(CellBits bits, BlockStyle style);
 

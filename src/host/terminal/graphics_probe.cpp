@@ -143,17 +143,17 @@ GraphicsChoice choose_graphics(const TerminalReplies& replies, const TerminalFac
     }
     choice.cell = *cell;
     if (replies.kitty_graphics) {
-        choice.graphics = Graphics::kitty;
+        choice.graphics = Graphics::kKitty;
         choice.passthrough = facts.in_tmux;
     } else {
-        choice.graphics = Graphics::sixel;
+        choice.graphics = Graphics::kSixel;
         choice.sixel_limit = replies.sixel_limit;
     }
     return choice;
 }
 
 int picture_rows(const GraphicsChoice& choice, int rows) {
-    return choice.graphics == Graphics::sixel ? std::max(0, rows - 1) : rows;
+    return choice.graphics == Graphics::kSixel ? std::max(0, rows - 1) : rows;
 }
 
 std::string tmux_outer_queries() {
@@ -186,7 +186,7 @@ PixelSize pixel_area(const GraphicsChoice& choice, int columns, int rows) {
 }
 
 bool automatic_shows_pixels(const GraphicsChoice& choice, int columns, int rows) {
-    if (choice.graphics == Graphics::none) return false;
+    if (choice.graphics == Graphics::kNone) return false;
     const PixelSize area = pixel_area(choice, columns, rows);
     return area.width_px >= Bitmap::kWidthPx && area.height_px >= 2 * Bitmap::kHeightPx;
 }

@@ -13,8 +13,8 @@
 
 namespace vortlen {
 
-enum class DisplayMode { text, pixels, automatic };  // --display text|pixels|auto
-enum class Graphics { none, kitty, sixel };
+enum class DisplayMode { kText, kPixels, kAutomatic };  // --display text|pixels|auto
+enum class Graphics { kNone, kKitty, kSixel };
 
 struct TerminalReplies {
     bool kitty_graphics = false;  // the graphics query was answered OK
@@ -35,7 +35,7 @@ struct TerminalFacts {
 };
 
 struct GraphicsChoice {
-    Graphics graphics = Graphics::none;
+    Graphics graphics = Graphics::kNone;
     PixelSize cell;                        // one cell in pixels
     std::optional<PixelSize> sixel_limit;  // for sixel: the largest image shown
     std::string why_not;                   // for none: the reason, for the user

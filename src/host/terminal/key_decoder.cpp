@@ -90,7 +90,7 @@ constexpr SequenceKey kSequenceKeys[] = {
     {kSs3, 0, 'M', kAnyNumber, Key{control::kCarriageReturn, 0}},
 };
 
-TerminalInput key_input(Key key) { return TerminalInput{InputKind::key, key}; }
+TerminalInput key_input(Key key) { return TerminalInput{InputKind::kKey, key}; }
 
 // The first number of a parameter list such as "15;5"; none when the list holds anything but
 // digits and semicolons, which only replies and mouse reports do.
@@ -130,7 +130,7 @@ std::optional<Key> sequence_key(const TerminalToken& token) {
 // key; Ctrl+Space (0) is no character on the PC either; the others are Ctrl with a key.
 void add_control_key(std::uint8_t byte, std::vector<TerminalInput>& out) {
     if (byte == control::kCtrlC) {
-        out.push_back(TerminalInput{InputKind::break_key, Key{}});
+        out.push_back(TerminalInput{InputKind::kBreakKey, Key{}});
     } else if (byte == control::kDel || byte == control::kBackspace) {
         out.push_back(key_input(Key::character(control::kBackspace)));
     } else if (byte != 0) {

@@ -15,12 +15,12 @@
 namespace vortlen {
 
 enum class InputKind {
-    key,        // a key for the type-ahead queue
-    break_key,  // Ctrl-C: the break key, which ends the program
+    kKey,       // a key for the type-ahead queue
+    kBreakKey,  // Ctrl-C: the break key, which ends the program
 };
 
 struct TerminalInput {
-    InputKind kind = InputKind::key;
+    InputKind kind = InputKind::kKey;
     Key key{};
     bool operator==(const TerminalInput&) const = default;
 };

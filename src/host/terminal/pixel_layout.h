@@ -9,7 +9,7 @@ namespace vortlen {
 
 // Where the picture lies in the terminal's text area, which starts at the top left of cell 1, 1.
 struct PixelLayout {
-    Graphics graphics = Graphics::none;
+    Graphics graphics = Graphics::kNone;
     PixelSize cell;
     Scale scale;
     PixelRect picture;  // in pixels of the text area

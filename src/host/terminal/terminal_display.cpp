@@ -119,7 +119,7 @@ TerminalDisplay::TerminalDisplay(const TerminalOptions& options) : options_(opti
             }
         },
         kColumns);
-    if (options.display != DisplayMode::text) probe_graphics(options.display);
+    if (options.display != DisplayMode::kText) probe_graphics(options.display);
     take_size();
 }
 

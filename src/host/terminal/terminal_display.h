@@ -37,8 +37,8 @@ struct PixelsUnavailable : TerminalUnavailable {
 };
 
 struct TerminalOptions {
-    DisplayMode display = DisplayMode::automatic;
-    BlockStyle blocks = BlockStyle::sextant;  // how cells show block graphics
+    DisplayMode display = DisplayMode::kAutomatic;
+    BlockStyle blocks = BlockStyle::kSextant;  // how cells show block graphics
 };
 
 class TerminalDisplay {

@@ -150,7 +150,7 @@ void TerminalHost::take_signals(const Bitmap* screen) {
 void TerminalHost::settle() {
     decoder_.expire(monotonic_ms(), decoded_);
     for (const TerminalInput& input : decoded_) {
-        if (input.kind == InputKind::break_key) {
+        if (input.kind == InputKind::kBreakKey) {
             decoded_.clear();
             end_program(kBreakStatus);
         }

@@ -111,21 +111,21 @@ void TerminalDisplay::send_graphics(std::string_view bytes) {
 }
 
 void TerminalDisplay::probe_graphics(DisplayMode mode) {
-    if (mode == DisplayMode::automatic && !terminal_may_have_pixels()) return;
+    if (mode == DisplayMode::kAutomatic && !terminal_may_have_pixels()) return;
     const bool in_tmux = std::getenv("TMUX") != nullptr;
     write_all(graphics_queries(in_tmux));
     replies_ = parse_replies(
-        read_replies(mode == DisplayMode::pixels ? kAskedReplyWaitMs : kReplyWaitMs, in_tmux));
+        read_replies(mode == DisplayMode::kPixels ? kAskedReplyWaitMs : kReplyWaitMs, in_tmux));
     early_input_ = std::move(replies_.keys);
     replies_.keys.clear();
     graphics_ = choose_graphics(replies_, terminal_facts());
-    if (mode == DisplayMode::pixels && graphics_.graphics == Graphics::none) {
+    if (mode == DisplayMode::kPixels && graphics_.graphics == Graphics::kNone) {
         close();
         throw PixelsUnavailable("this terminal cannot show pixels: " + graphics_.why_not);
     }
-    pixels_ = mode == DisplayMode::pixels ||
+    pixels_ = mode == DisplayMode::kPixels ||
               automatic_shows_pixels(graphics_, getmaxx(stdscr), getmaxy(stdscr));
-    if (pixels_ && graphics_.graphics == Graphics::sixel) write_all(kSixelCursorRight);
+    if (pixels_ && graphics_.graphics == Graphics::kSixel) write_all(kSixelCursorRight);
 }
 
 TerminalFacts TerminalDisplay::terminal_facts() const {
@@ -143,7 +143,7 @@ TerminalFacts TerminalDisplay::terminal_facts() const {
 void TerminalDisplay::lay_out_pixels() {
     // The font may have changed with the size: the cells are measured again.
     const GraphicsChoice again = choose_graphics(replies_, terminal_facts());
-    if (again.graphics != Graphics::none) graphics_ = again;
+    if (again.graphics != Graphics::kNone) graphics_ = again;
     layout_ = layout_pixels(graphics_, getmaxx(stdscr), getmaxy(stdscr));
     if (graphics_.passthrough) {
         std::tie(layout_.origin_row, layout_.origin_column) = tmux_pane_origin();
@@ -156,7 +156,7 @@ bool TerminalDisplay::pixels_fit() const {
 }
 
 void TerminalDisplay::show_pixels(const Bitmap& screen) {
-    const bool kitty = layout_.graphics == Graphics::kitty;
+    const bool kitty = layout_.graphics == Graphics::kKitty;
     if (!picture_shown_) {
         // Whatever curses drew before (the request for a larger terminal) goes first.
         take_cursor_back();
@@ -180,7 +180,7 @@ void TerminalDisplay::show_pixels(const Bitmap& screen) {
 
 void TerminalDisplay::remove_picture() {
     if (!picture_shown_) return;
-    if (layout_.graphics == Graphics::kitty) {
+    if (layout_.graphics == Graphics::kKitty) {
         send_graphics(kitty_delete());
     } else {
         write_all(kEraseScreen);
@@ -191,11 +191,11 @@ void TerminalDisplay::remove_picture() {
 void TerminalDisplay::close_pixels() {
     if (!pixels_) return;
     remove_picture();
-    if (graphics_.graphics == Graphics::sixel) write_all(kSixelCursorBelow);
+    if (graphics_.graphics == Graphics::kSixel) write_all(kSixelCursorBelow);
 }
 
 void TerminalDisplay::reopen_pixels() {
-    if (pixels_ && graphics_.graphics == Graphics::sixel) write_all(kSixelCursorRight);
+    if (pixels_ && graphics_.graphics == Graphics::kSixel) write_all(kSixelCursorRight);
 }
 
 }  // namespace vortlen

@@ -164,7 +164,7 @@ bool read_sector(const FieldBytes& field, std::uint16_t pointer, std::vector<std
     sector.id_cylinder = field[1];
     sector.id_side = field[2];
     sector.number = field[3];
-    sector.density = double_density ? Density::double_ : Density::single;
+    sector.density = double_density ? Density::kDouble : Density::kSingle;
     sector.data_mark = field[mark];
     return true;
 }

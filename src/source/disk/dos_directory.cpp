@@ -54,7 +54,7 @@ std::string file_name(Entry entry) {
 std::uint64_t file_size(Entry entry, SizeRule rule) {
     const std::uint64_t records = entry[kEndingRecord] | entry[kEndingRecord + 1] << 8;
     const std::uint64_t end_byte = entry[kEndOfFile];
-    if (rule == SizeRule::ern_counts_full_sectors) return records * kDosSectorSize + end_byte;
+    if (rule == SizeRule::kErnCountsFullSectors) return records * kDosSectorSize + end_byte;
     if (records == 0) return 0;  // never written
     return end_byte == 0 ? records * kDosSectorSize : (records - 1) * kDosSectorSize + end_byte;
 }

@@ -61,7 +61,7 @@ std::string cylinder_words(int cylinder) {
 
 DosLayout trsdos13_layout(const SectorMap& map) {
     DosLayout layout;
-    layout.dos = Dos::trsdos13;
+    layout.dos = Dos::kTrsdos13;
     layout.cylinders = map.cylinders();
     layout.sides = 1;
     layout.sectors_per_track = kTrsdos13SectorsPerTrack;
@@ -74,7 +74,7 @@ DosLayout trsdos13_layout(const SectorMap& map) {
     layout.extents_per_entry = 13;
     layout.extension_entries = false;
     layout.hit_by_entry_code = false;
-    layout.size_rule = SizeRule::ern_counts_full_sectors;
+    layout.size_rule = SizeRule::kErnCountsFullSectors;
     return layout;
 }
 
@@ -83,7 +83,7 @@ DosLayout trsdos13_layout(const SectorMap& map) {
 DosLayout ldos_layout(const SectorMap& map, int directory_cylinder, const Sector& gat) {
     const std::uint8_t config = gat.data[kGatConfig];
     DosLayout layout;
-    layout.dos = (gat.data[kGatVersion] >> 4) == 5 ? Dos::ldos5 : Dos::trsdos6;
+    layout.dos = (gat.data[kGatVersion] >> 4) == 5 ? Dos::kLdos5 : Dos::kTrsdos6;
     layout.cylinders = map.cylinders();
     layout.sides = (config & 0x20) != 0 ? 2 : 1;
     layout.sectors_per_track = track_length(map, directory_cylinder, 0);
@@ -111,7 +111,7 @@ bool is_ldos_gat(const Sector* gat) {
 DosLayout lump_layout(const SectorMap& map, int directory_lump, int granules_per_lump,
                       int first_cylinder) {
     DosLayout layout;
-    layout.dos = Dos::newdos80;
+    layout.dos = Dos::kNewdos80;
     layout.cylinders = map.cylinders();
     layout.first_cylinder = first_cylinder;
     layout.sides = std::max(map.sides(), 1);
@@ -156,7 +156,7 @@ DosLayout detect_lump_layout(const SectorMap& map, int directory_lump) {
             // lump is laid out exactly as TRSDOS 2.3 lays out its disks: the two read alike.
             if (layout.sides == 1 && layout.sectors_per_track == 10 && granules_per_lump == 2 &&
                 first_cylinder == 0) {
-                layout.dos = Dos::trsdos23;
+                layout.dos = Dos::kTrsdos23;
             }
             return layout;
         }
@@ -177,7 +177,7 @@ DosLayout detect_lump_layout(const SectorMap& map, int directory_lump) {
         throw SourceError(cylinder_words(directory_lump) +
                           " holds no directory: its allocation table does not mark it in use");
     }
-    layout.dos = Dos::trsdos23;
+    layout.dos = Dos::kTrsdos23;
     return layout;
 }
 
@@ -185,15 +185,15 @@ DosLayout detect_lump_layout(const SectorMap& map, int directory_lump) {
 
 const char* dos_name(Dos dos) {
     switch (dos) {
-        case Dos::trsdos23:
+        case Dos::kTrsdos23:
             return "TRSDOS 2.3";
-        case Dos::ldos5:
+        case Dos::kLdos5:
             return "LDOS 5";
-        case Dos::trsdos6:
+        case Dos::kTrsdos6:
             return "TRSDOS 6";
-        case Dos::newdos80:
+        case Dos::kNewdos80:
             return "NEWDOS/80";
-        case Dos::trsdos13:
+        case Dos::kTrsdos13:
             return "TRSDOS 1.3";
     }
     return "?";

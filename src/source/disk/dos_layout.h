@@ -16,7 +16,7 @@
 
 namespace vortlen::disk {
 
-enum class Dos : std::uint8_t { trsdos23, ldos5, trsdos6, newdos80, trsdos13 };
+enum class Dos : std::uint8_t { kTrsdos23, kLdos5, kTrsdos6, kNewdos80, kTrsdos13 };
 
 // "TRSDOS 2.3", "LDOS 5", "TRSDOS 6", "NEWDOS/80", "TRSDOS 1.3".
 const char* dos_name(Dos dos);
@@ -25,9 +25,9 @@ const char* dos_name(Dos dos);
 enum class SizeRule : std::uint8_t {
     // ERN counts every sector, a partly used last one too; EOF is the bytes used in that last
     // sector, 0 meaning all 256 (TRSDOS 2.3, LDOS, TRSDOS 6, NEWDOS/80).
-    ern_counts_last_sector,
+    kErnCountsLastSector,
     // ERN counts only the full sectors and EOF the bytes after them (TRSDOS 1.3).
-    ern_counts_full_sectors,
+    kErnCountsFullSectors,
 };
 
 inline constexpr int kDosSectorSize = 256;
@@ -39,7 +39,7 @@ struct SectorPlace {
 };
 
 struct DosLayout {
-    Dos dos = Dos::trsdos23;
+    Dos dos = Dos::kTrsdos23;
     int cylinders = 0;  // cylinders of the disk as the image holds them
     // The cylinder of relative sector 0: 1 where cylinder 0, in single density on a disk of
     // double density, is left out of the numbering (NEWDOS/80), else 0.
@@ -57,7 +57,7 @@ struct DosLayout {
     // True: an entry's HIT slot is its directory entry code, entry << 5 | sector. False: the
     // slots follow the entries in order (TRSDOS 1.3).
     bool hit_by_entry_code = true;
-    SizeRule size_rule = SizeRule::ern_counts_last_sector;
+    SizeRule size_rule = SizeRule::kErnCountsLastSector;
 
     int sectors_per_cylinder() const { return sectors_per_track * sides; }
     int sectors_per_unit() const { return granules_per_unit * sectors_per_granule; }

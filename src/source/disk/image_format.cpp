@@ -11,11 +11,11 @@ namespace vortlen::disk {
 
 std::string_view format_name(ImageFormat format) {
     switch (format) {
-        case ImageFormat::jv1:
+        case ImageFormat::kJv1:
             return "JV1";
-        case ImageFormat::jv3:
+        case ImageFormat::kJv3:
             return "JV3";
-        case ImageFormat::dmk:
+        case ImageFormat::kDmk:
             return "DMK";
     }
     return "?";
@@ -26,11 +26,11 @@ std::string_view format_name(ImageFormat format) {
 // DOS boot sector. Last, what is none of them whole but one of them cut short, which its loader
 // then names so.
 std::optional<ImageFormat> detect_image_format(std::span<const std::uint8_t> image) {
-    if (looks_like_dmk(image)) return ImageFormat::dmk;
-    if (looks_like_jv3(image)) return ImageFormat::jv3;
-    if (looks_like_jv1(image)) return ImageFormat::jv1;
-    if (looks_like_cut_jv3(image)) return ImageFormat::jv3;
-    if (looks_like_cut_jv1(image)) return ImageFormat::jv1;
+    if (looks_like_dmk(image)) return ImageFormat::kDmk;
+    if (looks_like_jv3(image)) return ImageFormat::kJv3;
+    if (looks_like_jv1(image)) return ImageFormat::kJv1;
+    if (looks_like_cut_jv3(image)) return ImageFormat::kJv3;
+    if (looks_like_cut_jv1(image)) return ImageFormat::kJv1;
     return std::nullopt;
 }
 
@@ -39,13 +39,13 @@ SectorMap load_image(std::span<const std::uint8_t> image, std::shared_ptr<const 
     SectorMap map;
     map.keep(std::move(owner));
     switch (format) {
-        case ImageFormat::jv1:
+        case ImageFormat::kJv1:
             load_jv1(map, image);
             break;
-        case ImageFormat::jv3:
+        case ImageFormat::kJv3:
             load_jv3(map, image);
             break;
-        case ImageFormat::dmk:
+        case ImageFormat::kDmk:
             load_dmk(map, image);
             break;
     }

@@ -23,7 +23,7 @@
 
 namespace vortlen::disk {
 
-enum class ImageFormat : std::uint8_t { jv1, jv3, dmk };
+enum class ImageFormat : std::uint8_t { kJv1, kJv3, kDmk };
 
 std::string_view format_name(ImageFormat format);  // "JV1", "JV3", "DMK"
 

@@ -68,7 +68,7 @@ std::size_t load_block(SectorMap& map, std::span<const std::uint8_t> image, std:
                 sector.id_side = (header.flags & kSecondSide) != 0 ? 1 : 0;
                 sector.number = header.number;
                 sector.density =
-                    (header.flags & kDoubleDensity) != 0 ? Density::double_ : Density::single;
+                    (header.flags & kDoubleDensity) != 0 ? Density::kDouble : Density::kSingle;
                 sector.data_mark = data_mark_of(header.flags);
                 sector.crc_error = (header.flags & kCrcError) != 0;
                 sector.data = image.subspan(data, size);

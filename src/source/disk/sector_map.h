@@ -20,7 +20,7 @@
 
 namespace vortlen::disk {
 
-enum class Density : std::uint8_t { single, double_ };
+enum class Density : std::uint8_t { kSingle, kDouble };
 
 // Data address marks as the floppy controller records them (the byte after the sync bytes).
 inline constexpr std::uint8_t kNormalDataMark = 0xFB;
@@ -30,7 +30,7 @@ struct Sector {
     std::uint8_t id_cylinder = 0;  // the ID field as recorded (may differ from the physical place)
     std::uint8_t id_side = 0;
     std::uint8_t number = 0;  // the ID field's sector number
-    Density density = Density::single;
+    Density density = Density::kSingle;
     std::uint8_t data_mark = kNormalDataMark;
     bool crc_error = false;              // the data field failed its CRC (or the ID field did)
     std::span<const std::uint8_t> data;  // 128, 256, 512 or 1024 bytes, owned by the map

@@ -162,9 +162,9 @@ int main(int argc, char** argv) {
         const int width = std::stoi(argv[3]);
         const int height = std::stoi(argv[4]);
         const std::string style_name = argv[5];
-        const BlockStyle style = style_name == "halfblock" ? BlockStyle::halfblock
-                                 : style_name == "ascii"   ? BlockStyle::ascii
-                                                           : BlockStyle::sextant;
+        const BlockStyle style = style_name == "halfblock" ? BlockStyle::kHalfblock
+                                 : style_name == "ascii"   ? BlockStyle::kAscii
+                                                           : BlockStyle::kSextant;
         const int rows = std::min(Bitmap::kRows, shot.height / height);
         if (shot.width < Bitmap::kColumns * width || rows < 24) {
             throw std::runtime_error("the screenshot holds fewer than 80 x 24 cells");

@@ -17,9 +17,9 @@
 int main(int argc, char** argv) {
     using vortlen::BlockStyle;
     const std::string_view name = argc == 2 ? argv[1] : "";
-    const BlockStyle style = name == "ascii"       ? BlockStyle::ascii
-                             : name == "halfblock" ? BlockStyle::halfblock
-                                                   : BlockStyle::sextant;
+    const BlockStyle style = name == "ascii"       ? BlockStyle::kAscii
+                             : name == "halfblock" ? BlockStyle::kHalfblock
+                                                   : BlockStyle::kSextant;
     const std::optional<vortlen::Bitmap> read = vortlen::bitmap_of_pbm(
         std::string(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()));
     if (!read) {

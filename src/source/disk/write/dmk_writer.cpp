@@ -26,7 +26,7 @@ public:
     }
 
     void sector(const Sector& sector) {
-        const bool dd = sector.density == Density::double_;
+        const bool dd = sector.density == Density::kDouble;
         const std::uint16_t preset = dd ? kCrcAfterSync : kCrcPreset;
         put(dd, 0x00, dd ? 12 : 6);
         if (dd) put(dd, kSync, 3);
@@ -94,7 +94,7 @@ std::vector<std::uint8_t> write_dmk(const SectorMap& map, const DmkOptions& opti
             for (const Sector& sector : map.track(cylinder, side)) {
                 check_writable(sector);
                 track.sector(sector);
-                any_double = any_double || sector.density == Density::double_;
+                any_double = any_double || sector.density == Density::kDouble;
             }
             longest = std::max(longest, track.size());
         }

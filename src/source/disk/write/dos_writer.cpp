@@ -26,7 +26,7 @@ constexpr std::uint16_t kMasterPassword = 0x42E0;
 
 struct Plan {
     DosLayout layout;
-    Density density = Density::single;
+    Density density = Density::kSingle;
     int directory_sectors = 0;         // the directory's share of the disk, GAT first
     bool boot_track_single = false;    // cylinder 0 in single density, ten sectors
     bool boot_cylinder_apart = false;  // and outside the relative sectors (layout.first_cylinder)
@@ -50,9 +50,9 @@ DosLayout base_layout(Dos dos, const DiskShape& shape, int sectors_per_track) {
 }
 
 Plan trsdos_plan(Dos dos, const DiskShape& shape) {
-    const bool model3 = dos == Dos::trsdos13;
+    const bool model3 = dos == Dos::kTrsdos13;
     require(shape.sides == 1, std::string(dos_name(dos)) + " formats one side only");
-    require(shape.density == (model3 ? Density::double_ : Density::single),
+    require(shape.density == (model3 ? Density::kDouble : Density::kSingle),
             std::string(dos_name(dos)) + " formats " + (model3 ? "double" : "single") +
                 " density only");
     Plan plan;
@@ -71,7 +71,7 @@ Plan trsdos_plan(Dos dos, const DiskShape& shape) {
         layout.extents_per_entry = 13;
         layout.extension_entries = false;
         layout.hit_by_entry_code = false;
-        layout.size_rule = SizeRule::ern_counts_full_sectors;
+        layout.size_rule = SizeRule::kErnCountsFullSectors;
         plan.gat_spare_bits_set = false;
     }
     return plan;
@@ -80,7 +80,7 @@ Plan trsdos_plan(Dos dos, const DiskShape& shape) {
 // LDOS 5 on a Model I boots from a single-density track 0 whatever the density of the rest;
 // TRSDOS 6 on a Model 4 boots in either density.
 Plan ldos_plan(Dos dos, const DiskShape& shape) {
-    const bool double_density = shape.density == Density::double_;
+    const bool double_density = shape.density == Density::kDouble;
     Plan plan;
     plan.density = shape.density;
     plan.layout = base_layout(dos, shape, double_density ? 18 : 10);
@@ -92,9 +92,9 @@ Plan ldos_plan(Dos dos, const DiskShape& shape) {
     layout.directory_start = directory_cylinder * layout.sectors_per_cylinder();
     layout.entry_sectors = std::min(layout.sectors_per_cylinder() - 2, 32);
     plan.directory_sectors = layout.sectors_per_cylinder();
-    plan.boot_track_single = dos == Dos::ldos5 && double_density;
+    plan.boot_track_single = dos == Dos::kLdos5 && double_density;
     plan.boot_directory = static_cast<std::uint8_t>(directory_cylinder);
-    plan.gat_version = dos == Dos::ldos5 ? 0x51 : 0x62;
+    plan.gat_version = dos == Dos::kLdos5 ? 0x51 : 0x62;
     plan.gat_config = static_cast<std::uint8_t>(
         (double_density ? 0x40 : 0) | (shape.sides == 2 ? 0x20 : 0) | (granules_per_track - 1));
     return plan;
@@ -105,10 +105,10 @@ Plan ldos_plan(Dos dos, const DiskShape& shape) {
 Plan newdos_plan(const DiskShape& shape) {
     Plan plan;
     plan.density = shape.density;
-    plan.layout = base_layout(Dos::newdos80, shape, shape.density == Density::double_ ? 18 : 10);
+    plan.layout = base_layout(Dos::kNewdos80, shape, shape.density == Density::kDouble ? 18 : 10);
     DosLayout& layout = plan.layout;
     if (shape.single_density_cylinder0) {
-        require(shape.density == Density::double_,
+        require(shape.density == Density::kDouble,
                 "only a double-density disk has its cylinder 0 in single density");
         plan.boot_cylinder_apart = true;
         layout.first_cylinder = 1;
@@ -132,16 +132,16 @@ Plan plan_for(Dos dos, const DiskShape& shape) {
     require(shape.sides == 1 || shape.sides == 2, "a disk has one side or two");
     require(shape.cylinders >= 20 && shape.cylinders <= kGatUnits,
             "a disk has 20 to 96 cylinders here");
-    require(!shape.single_density_cylinder0 || dos == Dos::newdos80,
+    require(!shape.single_density_cylinder0 || dos == Dos::kNewdos80,
             "only NEWDOS/80 leaves a single-density cylinder 0 out of its numbering here");
     switch (dos) {
-        case Dos::trsdos23:
-        case Dos::trsdos13:
+        case Dos::kTrsdos23:
+        case Dos::kTrsdos13:
             return trsdos_plan(dos, shape);
-        case Dos::ldos5:
-        case Dos::trsdos6:
+        case Dos::kLdos5:
+        case Dos::kTrsdos6:
             return ldos_plan(dos, shape);
-        case Dos::newdos80:
+        case Dos::kNewdos80:
             return newdos_plan(shape);
     }
     throw std::invalid_argument("no such DOS");
@@ -242,7 +242,7 @@ public:
             const SectorPlace where = layout_.place(relative);
             const bool boot_track = plan_.boot_track_single && where.cylinder == 0;
             if (boot_track && where.number >= kBootTrackSectors) continue;
-            const Density density = boot_track ? Density::single : plan_.density;
+            const Density density = boot_track ? Density::kSingle : plan_.density;
             const bool directory = relative >= layout_.directory_start &&
                                    relative < layout_.directory_start + plan_.directory_sectors;
             const std::uint8_t mark = data_mark(directory, density);
@@ -268,7 +268,7 @@ private:
                     static_cast<std::size_t>(side * kBootTrackSectors + number) * kDosSectorSize;
                 map.add(0, side,
                         Sector{0, static_cast<std::uint8_t>(side),
-                               static_cast<std::uint8_t>(number), Density::single, kNormalDataMark,
+                               static_cast<std::uint8_t>(number), Density::kSingle, kNormalDataMark,
                                false, bytes.subspan(at, kDosSectorSize)});
             }
         }
@@ -290,9 +290,9 @@ private:
     // controller writes it, F8h in double. TRSDOS 1.3 does the opposite: it marks every sector
     // but the directory's deleted.
     std::uint8_t data_mark(bool directory, Density density) const {
-        if (layout_.dos == Dos::trsdos13) return directory ? kNormalDataMark : kDeletedDataMark;
+        if (layout_.dos == Dos::kTrsdos13) return directory ? kNormalDataMark : kDeletedDataMark;
         if (!directory) return kNormalDataMark;
-        return density == Density::single ? kSingleDensityDirectoryMark : kDeletedDataMark;
+        return density == Density::kSingle ? kSingleDensityDirectoryMark : kDeletedDataMark;
     }
 
     // Cylinder 0 (the boot track) and the directory are never given to a file.
@@ -379,7 +379,7 @@ private:
         std::fill_n(entry.begin(), 22, 0);
         entry[0] = attributes;
         entry[1] = (attributes & 0x80) != 0 ? static_cast<std::uint8_t>(back) : 0;
-        const std::size_t records = layout_.size_rule == SizeRule::ern_counts_full_sectors
+        const std::size_t records = layout_.size_rule == SizeRule::kErnCountsFullSectors
                                         ? size / kDosSectorSize
                                         : (size + kDosSectorSize - 1) / kDosSectorSize;
         entry[3] = static_cast<std::uint8_t>(size % kDosSectorSize);
@@ -475,13 +475,13 @@ private:
 
 DiskShape default_shape(Dos dos, Density density) {
     switch (dos) {
-        case Dos::trsdos23:
-            return DiskShape{Density::single, 1, 35};
-        case Dos::trsdos13:
-            return DiskShape{Density::double_, 1, 40};
-        case Dos::ldos5:
-        case Dos::trsdos6:
-        case Dos::newdos80:
+        case Dos::kTrsdos23:
+            return DiskShape{Density::kSingle, 1, 35};
+        case Dos::kTrsdos13:
+            return DiskShape{Density::kDouble, 1, 40};
+        case Dos::kLdos5:
+        case Dos::kTrsdos6:
+        case Dos::kNewdos80:
             return DiskShape{density, 1, 40};
     }
     return DiskShape{};

@@ -19,7 +19,7 @@ struct NamedFile {
 };
 
 struct DiskShape {
-    Density density = Density::single;
+    Density density = Density::kSingle;
     int sides = 1;
     int cylinders = 40;
     // Cylinder 0 in single density on a double-density NEWDOS/80 disk, so that a Model I

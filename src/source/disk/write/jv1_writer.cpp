@@ -17,7 +17,7 @@ using namespace jv1;
 void check_writable(int cylinder, const Sector& sector, const std::vector<bool>& seen) {
     const std::string where =
         "cylinder " + std::to_string(cylinder) + " sector " + std::to_string(sector.number);
-    if (sector.density != Density::single || sector.data.size() != kSectorSize) {
+    if (sector.density != Density::kSingle || sector.data.size() != kSectorSize) {
         throw std::invalid_argument("JV1 holds 256-byte single-density sectors only (" + where +
                                     ")");
     }

@@ -15,7 +15,7 @@ namespace {
 using namespace jv3;
 
 int mark_bits_of(const Sector& sector) {
-    if (sector.density == Density::double_) {
+    if (sector.density == Density::kDouble) {
         if (sector.data_mark == 0xFB) return 0;
         if (sector.data_mark == 0xF8) return 1;
     } else if (sector.data_mark >= 0xF8 && sector.data_mark <= 0xFB) {
@@ -34,7 +34,7 @@ void append_block(std::vector<std::uint8_t>& image, std::span<const Sector* cons
         // The used size code swaps the ID field's codes pairwise: 128 <-> 256, 512 <-> 1024.
         const int used_code = size_code_of(sector.data.size()) ^ 1;
         std::uint8_t flags = static_cast<std::uint8_t>(used_code | (mark_bits_of(sector) << 5));
-        if (sector.density == Density::double_) flags |= kDoubleDensity;
+        if (sector.density == Density::kDouble) flags |= kDoubleDensity;
         if (sector.id_side != 0) flags |= kSecondSide;
         if (sector.crc_error) flags |= kCrcError;
         std::uint8_t* const header = &image[block + index * 3];
