@@ -17,6 +17,32 @@ expect_given_back() {
         fail "the cursor is still hidden while vortlen is stopped $1"
 }
 
+# Waits until the shell has said "Stopped" once more than the COUNT times the pane showed before:
+# an earlier job's line stays on the normal screen, and must not be taken for this stop.
+wait_for_another_stop() {
+    local count=$1 i
+    for ((i = 0; i < WAIT_TENTHS; i++)); do
+        (($(capture | grep -c 'Stopped') > count)) && return 0
+        sleep 0.1
+    done
+    echo "--- pane:"; capture
+    fail "vortlen was not stopped"
+}
+
+# Q, and the wait until vortlen has ended: a command typed before then would reach vortlen, or
+# be dropped with its input when it gives the terminal back, instead of reaching the shell.
+quit_and_wait() {
+    local pid i
+    pid=$(vortlen_pid) || fail "vortlen is not running in the pane"
+    press q
+    for ((i = 0; i < WAIT_TENTHS; i++)); do
+        [ -e "/proc/$pid" ] && [ "$(awk '{ print $3 }' "/proc/$pid/stat" 2>/dev/null)" != Z ] ||
+            return 0
+        sleep 0.1
+    done
+    fail "vortlen did not end after Q"
+}
+
 # A command line of its own, so that the shell waits at its prompt while vortlen is stopped.
 run_in_pane "cd '$issue' && '$VORTLEN' 2>'$WORK/err'"
 wait_for_screen "the title screen" '' "$issue"
@@ -33,14 +59,15 @@ press n
 wait_for_screen "the second index page" 'xn' "$issue"
 
 # Ctrl-Z, the terminal's suspend character, stops it the same way: no key of the reader's.
+stops=$(capture | grep -c 'Stopped')
 press C-z
-wait_for_text 'Stopped'
+wait_for_another_stop "$stops"
 expect_given_back "after Ctrl-Z"
 run_in_pane fg
 wait_for_screen "the second index page after Ctrl-Z and fg" 'xn' "$issue"
 press p
 wait_for_screen "the first index page after Ctrl-Z" 'xnp' "$issue"
-press q
+quit_and_wait
 run_in_pane 'echo "status $?"'
 wait_for_text 'status 0'
 [ ! -s "$WORK/err" ] || fail "standard error: $(cat "$WORK/err")"
@@ -58,7 +85,7 @@ wait_for_text 'Stopped'
 expect_given_back "after the terminal's own suspend character"
 run_in_pane fg
 wait_for_screen "the index after fg" 'xs1\r\x1a' "$issue"
-press q
+quit_and_wait
 run_in_pane 'echo "status $?"; stty susp ^Z'
 wait_for_text 'status 0'
 [ ! -s "$WORK/err" ] || fail "standard error: $(cat "$WORK/err")"
