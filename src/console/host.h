@@ -18,8 +18,8 @@
 //     (an exception from a host included): the host gives the display back as it found it.
 //     Nothing is called after it.
 // A host may end the program on its own (a closed window, a signal) by throwing ProgramExit
-// from poll(), poll_now(), wait() and tone(), and also from finish_tones() and hold_report(), the waits of
-// the program's end: a signal then cuts the end short, and its status is the program's.
+// from poll(), poll_now(), wait() and tone(), and also from finish_tones() and hold_report(), the
+// waits of the program's end: a signal then cuts the end short, and its status is the program's.
 #pragma once
 
 #include <optional>

@@ -194,10 +194,9 @@ struct ShelfRun {
     const Bitmap& last_frame() const { return frames.back(); }
 };
 
-inline ShelfRun run_shelf_typing(const Bookshelf& shelf, std::string_view keys,
-                                 ShelfOptions options = {}) {
-    HeadlessHost host;
-    host.type(keys);
+// The shelf on `host`, with the keys it holds typed ahead.
+inline ShelfRun run_shelf_on(HeadlessHost& host, const Bookshelf& shelf,
+                             ShelfOptions options = {}) {
     ShelfRun run;
     std::FILE* report = std::tmpfile();
     try {
@@ -209,6 +208,13 @@ inline ShelfRun run_shelf_typing(const Bookshelf& shelf, std::string_view keys,
     run.report = file_text(report);
     std::fclose(report);
     return run;
+}
+
+inline ShelfRun run_shelf_typing(const Bookshelf& shelf, std::string_view keys,
+                                 ShelfOptions options = {}) {
+    HeadlessHost host;
+    host.type(keys);
+    return run_shelf_on(host, shelf, options);
 }
 
 // Screen row `row` (from 1) as text, each run of cells in reverse video between "[" and "]",
