@@ -45,11 +45,32 @@ void Console::set_graphics_screen() {
 }
 
 std::string Console::poll() {
-    const std::optional<Key> key = host_.poll(screen_.bitmap());
+    std::optional<Key> key = next_kept_key();
+    if (!key) key = host_.poll(screen_.bitmap());
     return key ? key->as_text() : std::string{};
 }
 
-std::string Console::wait_key() { return host_.wait(screen_.bitmap()).as_text(); }
+std::string Console::wait_key() {
+    if (const std::optional<Key> key = next_kept_key()) {
+        present();  // as the host's wait() would before it takes a key
+        return key->as_text();
+    }
+    return host_.wait(screen_.bitmap()).as_text();
+}
+
+void Console::look_outside() {
+    // Every key the host holds is taken: a host with keys waiting may not look at its input.
+    while (const std::optional<Key> key = host_.poll_now(screen_.bitmap())) {
+        kept_keys_->push_back(*key);
+    }
+}
+
+std::optional<Key> Console::next_kept_key() {
+    if (kept_keys_->empty()) return std::nullopt;
+    const Key key = kept_keys_->front();
+    kept_keys_->pop_front();
+    return key;
+}
 
 void Console::open_for_reading(std::string_view name, int location) {
     close_all_files();
@@ -84,6 +105,7 @@ void Console::end_program() { throw ProgramExit{0}; }
 bool Console::run_issue(const IssueSource& issue, std::string_view report_name,
                         const std::function<void(Console&)>& body) {
     Console inner(host_, issue);
+    inner.kept_keys_ = kept_keys_;
     try {
         body(inner);
         return false;

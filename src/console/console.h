@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -58,6 +59,11 @@ public:
     std::string poll();
     // Polls until a key arrives, as a blocking wait that presents the screen first.
     std::string wait_key();
+    // Lets the host look outside while the program waits on work of its own (every few tens of
+    // milliseconds): Ctrl-C, a signal or a closed window ends the program here (ProgramExit).
+    // Keys typed meanwhile are kept, in order, for the next poll() and wait_key(), of this
+    // console or of one it runs an issue on.
+    void look_outside();
 
     // The number question: "? ", the typed line, the line end; the value rounded half to even,
     // not yet checked against the 16-bit range.
@@ -103,6 +109,7 @@ public:
 
 private:
     std::string typed_line(std::size_t max_length);
+    std::optional<Key> next_kept_key();
 
     Host& host_;
     const IssueSource& issue_;
@@ -112,6 +119,8 @@ private:
     std::unique_ptr<RecordFile> record_file_;
     std::array<std::uint8_t, kRecordBytes> record_{};
     std::vector<std::string> kept_report_lines_;
+    // The keys look_outside() took, shared with the consoles of the issues run from this one.
+    std::shared_ptr<std::deque<Key>> kept_keys_ = std::make_shared<std::deque<Key>>();
 };
 
 // Runs `body` on a console over `host` with the files of `issue`, and ends the program the one way

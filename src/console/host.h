@@ -4,6 +4,10 @@
 //   - present() shows the bitmap as it is now; it never blocks on the user.
 //   - poll() is called in tight loops (once per picture byte): it must be cheap, with no system
 //     call on every call. It may present `screen` itself when a display refresh is due.
+//   - poll_now() is poll() for a program that waits on work of its own (a search under way): it
+//     is called every few tens of milliseconds, never in a tight loop, and looks outside at once,
+//     whatever the cadence poll() keeps. A host with nothing outside (the headless host, whose
+//     keys are a list typed ahead) returns nothing, so that its runs stay the same.
 //   - wait() presents `screen`, then blocks until a key arrives, using no processor time.
 //   - tone() queues one tone of about 800 Hz lasting a quarter second; it blocks only while 32
 //     tones are already queued. finish_tones() blocks until every queued tone has played.
@@ -14,8 +18,8 @@
 //     (an exception from a host included): the host gives the display back as it found it.
 //     Nothing is called after it.
 // A host may end the program on its own (a closed window, a signal) by throwing ProgramExit
-// from poll(), wait() and tone(), and also from finish_tones() and hold_report(), the waits of
-// the program's end: a signal then cuts the end short, and its status is the program's.
+// from poll(), poll_now(), wait() and tone(), and also from finish_tones() and hold_report(), the
+// waits of the program's end: a signal then cuts the end short, and its status is the program's.
 #pragma once
 
 #include <optional>
@@ -30,6 +34,7 @@ public:
     virtual ~Host() = default;
     virtual void present(const Bitmap& screen) = 0;
     virtual std::optional<Key> poll(const Bitmap& screen) = 0;
+    virtual std::optional<Key> poll_now(const Bitmap& screen) { return poll(screen); }
     virtual Key wait(const Bitmap& screen) = 0;
     virtual void tone() = 0;
     virtual void finish_tones() = 0;

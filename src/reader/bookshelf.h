@@ -3,6 +3,7 @@
 // The program adapts the shelf library to it; the reader's tests give it issues held in memory.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -35,6 +36,10 @@ public:
     // Blocks (without using the processor) until result `index` (from 0) is known or the search
     // has ended; null where there is no such result. The line stays valid until the next call.
     virtual const ResultLine* wait_for(std::size_t index) = 0;
+    // Blocks (without using the processor) until result `index` is known or the search has ended
+    // (`index` SIZE_MAX: until it has ended), but no longer than `timeout`, so that the program
+    // can answer the world meanwhile. True unless the time ran out first.
+    virtual bool wait_for(std::size_t index, std::chrono::milliseconds timeout) = 0;
     // Blocks until the search has ended.
     virtual void wait_until_finished() = 0;
     // Whether every result is known.

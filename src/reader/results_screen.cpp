@@ -1,7 +1,9 @@
 #include "reader/results_screen.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -21,6 +23,9 @@ namespace vortlen {
 namespace {
 
 constexpr std::size_t kLastExcerptColumn = 79;
+// How long a wait for the search goes without letting the host look outside: short enough that
+// Ctrl-C, a signal or a closed window is answered at once.
+constexpr std::chrono::milliseconds kLookOutsideEvery{50};
 
 // The hit columns of `found` within its excerpt of `length` bytes from `start`.
 ColumnRanges excerpt_marks(const ResultLine& found, std::size_t start, std::size_t length) {
@@ -59,14 +64,17 @@ public:
 private:
     std::size_t first_on_page() const { return static_cast<std::size_t>(page_) * kShelfPageRows; }
 
+    // Waits until result `index` is known or the search has ended (`index` SIZE_MAX: until it
+    // has ended). The host looks outside meanwhile: the program may end here, and keys typed
+    // are kept for what follows.
+    void wait_for_result(std::size_t index) {
+        while (!search_->wait_for(index, kLookOutsideEvery)) console_.look_outside();
+    }
+
     // Waits for what the page shows: its results (all of them, unless pages may show while the
     // search goes on), then counts the issues among the results known.
     void wait_for_page() {
-        if (while_searching_) {
-            search_->wait_for(first_on_page() + kShelfPageRows - 1);
-        } else {
-            search_->wait_until_finished();
-        }
+        wait_for_result(while_searching_ ? first_on_page() + kShelfPageRows - 1 : SIZE_MAX);
         const std::size_t known = search_->known();
         for (; counted_ < known; ++counted_) {
             const ResultLine* found = search_->wait_for(counted_);
@@ -82,7 +90,7 @@ private:
         draw_page();
         if (search_->finished()) return;
         console_.present();
-        search_->wait_until_finished();
+        wait_for_result(SIZE_MAX);
         wait_for_page();
         draw_page();
     }

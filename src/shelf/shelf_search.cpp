@@ -125,6 +125,12 @@ std::size_t ShelfSearch::wait_for(std::size_t count) const {
     return results_.size();
 }
 
+std::size_t ShelfSearch::wait_for(std::size_t count, std::chrono::milliseconds timeout) const {
+    std::unique_lock lock(mutex_);
+    changed_.wait_for(lock, timeout, [&] { return finished_ || results_.size() >= count; });
+    return results_.size();
+}
+
 const ShelfResult& ShelfSearch::result(std::size_t k) const {
     const std::lock_guard lock(mutex_);
     return results_.at(k);

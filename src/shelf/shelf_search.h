@@ -9,6 +9,7 @@
 // search/text_search.h.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -69,6 +70,8 @@ public:
     // Blocks until at least `count` results are known or the search has finished; returns
     // known(). wait_for(SIZE_MAX) waits for the end.
     std::size_t wait_for(std::size_t count) const;
+    // The same, but no longer than `timeout`; returns known() then, whether or not it is enough.
+    std::size_t wait_for(std::size_t count, std::chrono::milliseconds timeout) const;
     // Result `k`, for k < known(). The reference stays valid as long as the search lives.
     const ShelfResult& result(std::size_t k) const;
     // Stops handing out work; the issues being searched are finished and the workers end.

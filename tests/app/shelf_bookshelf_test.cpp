@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -74,6 +75,20 @@ TEST_F(ShelfBookshelfTest, ResultsCountLinesFromZeroAndKeepTheirHits) {
     search->wait_until_finished();
     EXPECT_TRUE(search->finished());
     EXPECT_EQ(search->known(), expected.size());
+}
+
+TEST_F(ShelfBookshelfTest, TimedWaitsSayWhetherTheResultOrTheEndCame) {
+    using std::chrono::milliseconds;
+    const std::unique_ptr<BookshelfSearch> search = shelf_->search("swap");
+    // The waits run out or not as the workers go: only what they say once true is fixed.
+    while (!search->wait_for(0, milliseconds(10))) {
+    }
+    EXPECT_GE(search->known(), 1u);
+    while (!search->wait_for(SIZE_MAX, milliseconds(10))) {
+    }
+    EXPECT_TRUE(search->finished());
+    EXPECT_EQ(search->known(), 3u);  // the index line and two of NEWS.TXT
+    EXPECT_TRUE(search->wait_for(search->known(), milliseconds(0))) << "ended: no such result";
 }
 
 }  // namespace

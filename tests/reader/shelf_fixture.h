@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -42,6 +44,7 @@ public:
     const ResultLine* wait_for(std::size_t index) override {
         return index < results_.size() ? &results_[index] : nullptr;
     }
+    bool wait_for(std::size_t, std::chrono::milliseconds) override { return true; }
     void wait_until_finished() override {}
     bool finished() const override { return true; }
     std::size_t known() const override { return results_.size(); }
@@ -56,14 +59,24 @@ class ArrivingSearch final : public BookshelfSearch {
 public:
     explicit ArrivingSearch(std::vector<ResultLine> results) : results_(std::move(results)) {}
     const ResultLine* wait_for(std::size_t index) override {
-        known_ = std::max(known_, std::min(index + 1, results_.size()));
+        make_known(index);
         return index < results_.size() ? &results_[index] : nullptr;
+    }
+    bool wait_for(std::size_t index, std::chrono::milliseconds) override {
+        make_known(index);
+        return true;
     }
     void wait_until_finished() override { known_ = results_.size(); }
     bool finished() const override { return known_ == results_.size(); }
     std::size_t known() const override { return known_; }
 
 private:
+    // Results up to `index` known (SIZE_MAX: all of them).
+    void make_known(std::size_t index) {
+        const std::size_t count = index == SIZE_MAX ? results_.size() : index + 1;
+        known_ = std::max(known_, std::min(count, results_.size()));
+    }
+
     std::vector<ResultLine> results_;
     std::size_t known_ = 0;
 };
@@ -181,10 +194,9 @@ struct ShelfRun {
     const Bitmap& last_frame() const { return frames.back(); }
 };
 
-inline ShelfRun run_shelf_typing(const Bookshelf& shelf, std::string_view keys,
-                                 ShelfOptions options = {}) {
-    HeadlessHost host;
-    host.type(keys);
+// The shelf on `host`, with the keys it holds typed ahead.
+inline ShelfRun run_shelf_on(HeadlessHost& host, const Bookshelf& shelf,
+                             ShelfOptions options = {}) {
     ShelfRun run;
     std::FILE* report = std::tmpfile();
     try {
@@ -196,6 +208,13 @@ inline ShelfRun run_shelf_typing(const Bookshelf& shelf, std::string_view keys,
     run.report = file_text(report);
     std::fclose(report);
     return run;
+}
+
+inline ShelfRun run_shelf_typing(const Bookshelf& shelf, std::string_view keys,
+                                 ShelfOptions options = {}) {
+    HeadlessHost host;
+    host.type(keys);
+    return run_shelf_on(host, shelf, options);
 }
 
 // Screen row `row` (from 1) as text, each run of cells in reverse video between "[" and "]",

@@ -22,6 +22,10 @@ public:
         line_ = result_line(search_.result(index));
         return &line_;
     }
+    bool wait_for(std::size_t index, std::chrono::milliseconds timeout) override {
+        const std::size_t count = index == SIZE_MAX ? SIZE_MAX : index + 1;
+        return search_.wait_for(count, timeout) >= count || search_.finished();
+    }
     void wait_until_finished() override { search_.wait_for(SIZE_MAX); }
     bool finished() const override { return search_.finished(); }
     std::size_t known() const override { return search_.known(); }

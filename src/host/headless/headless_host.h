@@ -30,6 +30,9 @@ public:
 
     void present(const Bitmap& screen) override;
     std::optional<Key> poll(const Bitmap& screen) override;
+    // Nothing happens outside: the keys are taken only when the program asks for a key, so a
+    // run is the same however long its waits on its own work take.
+    std::optional<Key> poll_now(const Bitmap&) override { return std::nullopt; }
     Key wait(const Bitmap& screen) override;
     void tone() override { ++tones_; }
     void finish_tones() override {}

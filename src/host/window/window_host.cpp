@@ -191,14 +191,23 @@ void WindowHost::draw_changed_rows(const Bitmap& screen, SDL_Surface* surface) {
 std::optional<Key> WindowHost::poll(const Bitmap& screen) {
     if (cadence_.count_poll()) {
         const std::uint64_t now_ms = SDL_GetTicks64();
-        if (cadence_.pump_due(now_ms)) {
-            handle_pending_events();
-            cadence_.pumped(now_ms);
-            end_if_asked();
-        }
+        if (cadence_.pump_due(now_ms)) pump(now_ms);
         if (cadence_.frame_due(now_ms)) present(screen);
     }
     return take_key();
+}
+
+std::optional<Key> WindowHost::poll_now(const Bitmap& screen) {
+    const std::uint64_t now_ms = SDL_GetTicks64();
+    pump(now_ms);
+    if (cadence_.frame_due(now_ms)) present(screen);
+    return take_key();
+}
+
+void WindowHost::pump(std::uint64_t now_ms) {
+    handle_pending_events();
+    cadence_.pumped(now_ms);
+    end_if_asked();
 }
 
 Key WindowHost::wait(const Bitmap& screen) {

@@ -46,6 +46,7 @@ public:
 
     void present(const Bitmap& screen) override;
     std::optional<Key> poll(const Bitmap& screen) override;
+    std::optional<Key> poll_now(const Bitmap& screen) override;
     Key wait(const Bitmap& screen) override;
     void tone() override { tones_.play(); }
     void finish_tones() override;
@@ -62,6 +63,8 @@ private:
 
     void handle(const SDL_Event& event);
     void handle_pending_events();
+    // Takes the events waiting, then ends the program where they ask for it.
+    void pump(std::uint64_t now_ms);
     // Sleeps until an event comes or `timeout_ms` have passed (forever: -1), handles what came
     // and presents `screen` again if the window lost its picture.
     void wait_for_events(const Bitmap& screen, int timeout_ms);
