@@ -123,13 +123,7 @@ public:
         : tasks(queue), root_(root), bounds_(bounds) {}
 
     void walk(int folder, const std::string& place, int depth) {
-        std::vector<std::string> names = entries_of(folder);
-        for (const std::string& name : names) {
-            if (cut_short_) break;
-            look_at(folder, joined(place, name), name, depth);
-            if (found_.size() >= kBatch) tasks.add(found_);
-        }
-        tasks.add(found_);
+        walk_entries(folder, entries_of(folder), place, depth);
     }
 
     TaskQueue& tasks;
@@ -138,6 +132,17 @@ public:
     std::uint64_t bytes() const { return bytes_; }
 
 private:
+    // The folder's entries `names`, read once, looked at in their order.
+    void walk_entries(int folder, const std::vector<std::string>& names, const std::string& place,
+                      int depth) {
+        for (const std::string& name : names) {
+            if (cut_short_) break;
+            look_at(folder, joined(place, name), name, depth);
+            if (found_.size() >= kBatch) tasks.add(found_);
+        }
+        tasks.add(found_);
+    }
+
     // The folder's entries but "." and ".." and the hidden ones, in byte order.
     static std::vector<std::string> entries_of(int folder) {
         std::vector<std::string> names;
@@ -177,11 +182,12 @@ private:
             const UniqueFd inner(
                 ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
             if (!inner) return;
-            if (folder_holds_index(inner.get(), place)) {
+            const std::vector<std::string> names = entries_of(inner.get());
+            if (folder_holds_index(inner.get(), names, place)) {
                 found_.push_back({place, true, false});
                 return;
             }
-            walk(inner.get(), place, depth + 1);
+            walk_entries(inner.get(), names, place, depth + 1);
             return;
         }
         bool through_link = false;
@@ -196,10 +202,11 @@ private:
         found_.push_back({place, false, through_link});
     }
 
-    // A folder holds INDEX.DOC as the file services find it: among the names the directory source
-    // gives (anything there but a folder; a link only where it leads beneath).
-    bool folder_holds_index(int folder, const std::string& place) const {
-        for (const std::string& name : entries_of(folder)) {
+    // A folder holds INDEX.DOC as the file services find it: among its entries `names`, those the
+    // directory source gives (anything there but a folder; a link only where it leads beneath).
+    bool folder_holds_index(int folder, const std::vector<std::string>& names,
+                            const std::string& place) const {
+        for (const std::string& name : names) {
             if (!is_index_name(name)) continue;
             struct stat status {};
             if (::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) continue;

@@ -65,7 +65,7 @@ void TaskWork::look_at_archive(std::vector<File> members, const std::string& pla
     switch (found.kind) {
         case MembersIssue::Kind::kRoot:
         case MembersIssue::Kind::kFolder:
-            add_issue(place, *issue_of_folder(members, found.folder));
+            add_issue(place, *issue_of_folder(std::move(members), found.folder));
             return;
         case MembersIssue::Kind::kOneImage:
             look_at_member_image(std::move(members.front().bytes), place);

@@ -41,11 +41,23 @@ int compare_other_runs(std::string_view a, std::string_view b) {
     return 0;
 }
 
+// Where the comparison of `a` and `b` may start: after the bytes they share, as those runs
+// compare equal, but at the start of a run of digits that reaches into them, as it is compared
+// by its value whole.
+std::size_t first_run_to_compare(std::string_view a, std::string_view b) {
+    const std::size_t common = std::min(a.size(), b.size());
+    std::size_t at = static_cast<std::size_t>(
+        std::mismatch(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(common), b.begin()).first -
+        a.begin());
+    while (at > 0 && is_digit(a[at - 1])) --at;
+    return at;
+}
+
 }  // namespace
 
 bool natural_less(std::string_view a, std::string_view b) {
-    std::size_t i = 0;
-    std::size_t j = 0;
+    std::size_t i = first_run_to_compare(a, b);
+    std::size_t j = i;
     while (i < a.size() && j < b.size()) {
         const std::string_view x = run_at(a, i);
         const std::string_view y = run_at(b, j);

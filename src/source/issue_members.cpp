@@ -91,6 +91,10 @@ std::unique_ptr<IssueSource> issue_of_folder(const std::vector<File>& members,
     return issue;
 }
 
+std::unique_ptr<IssueSource> issue_of_folder(std::vector<File>&& members, std::string_view folder) {
+    return files_of(members, folder);
+}
+
 std::unique_ptr<IssueSource> issue_from_members(std::vector<File> members) {
     // The same words as for an archive unpacked here: members unpacked elsewhere meet the
     // same refusal.

@@ -39,6 +39,9 @@ MembersIssue find_issue_in_members(const std::vector<MemoryIssueSource::File>& m
 // The files standing directly in `folder` ("" for the root) of `members`, copied, as an issue.
 std::unique_ptr<IssueSource> issue_of_folder(const std::vector<MemoryIssueSource::File>& members,
                                              std::string_view folder);
+// The same, the files' bytes moved out of `members` instead of copied.
+std::unique_ptr<IssueSource> issue_of_folder(std::vector<MemoryIssueSource::File>&& members,
+                                             std::string_view folder);
 
 // The folder a member stands in ("" for the root) and its own name, of a path with "/".
 std::string_view member_folder(std::string_view path);

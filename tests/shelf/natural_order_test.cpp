@@ -35,6 +35,11 @@ TEST(NaturalOrder, EachPairComesInItsOrder) {
         {"2", "10", "values of many digits"},
         {"99999999999999999999", "100000000000000000000", "values past 64 bits"},
         {"a_b", "a~b", "other bytes by their values"},
+        {"issue19", "issue100", "a shared first digit: the whole run by value"},
+        {"vol1/issue5", "vol10/issue1", "a shared digit before other bytes"},
+        {"issue07", "issue007", "shared zeros: the shorter run first, as a whole"},
+        {"ab1", "abc1", "shared bytes, then a digit before other bytes"},
+        {"abC", "abc", "shared bytes, then equal folded: the plain bytes"},
     };
     for (const Ordered& c : cases) {
         EXPECT_TRUE(natural_less(c.first, c.second))

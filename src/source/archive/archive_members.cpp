@@ -62,9 +62,15 @@ std::vector<MemoryIssueSource::File> read_archive_members(int fd) {
         got = ::pread(fd, head.data(), head.size(), 0);
     } while (got < 0 && errno == EINTR);
     if (got < 0) throw SourceError(std::string("cannot read the archive: ") + std::strerror(errno));
-    const auto start = std::span(head).first(static_cast<std::size_t>(got));
-    if (looks_like_zip(start)) return read_zip_members(fd, status.st_size);
-    if (looks_like_lha(start)) return read_lha_members(fd, status.st_size);
+    return read_archive_members(fd, std::span(head).first(static_cast<std::size_t>(got)),
+                                status.st_size);
+}
+
+std::vector<MemoryIssueSource::File> read_archive_members(int fd,
+                                                          std::span<const std::uint8_t> head,
+                                                          std::int64_t size) {
+    if (looks_like_zip(head)) return read_zip_members(fd, size);
+    if (looks_like_lha(head)) return read_lha_members(fd, size);
     throw SourceError("not a ZIP or LHA archive");
 }
 

@@ -18,6 +18,11 @@ bool looks_like_archive(std::span<const std::uint8_t> head);
 // whole (SourceError naming the member) when a member's name is absolute or holds "..", or a
 // member is larger than kMaxArchiveMemberBytes or expands without end.
 std::vector<MemoryIssueSource::File> read_archive_members(int fd);
+// The same, for an archive `size` bytes long whose first bytes `head` were already read (all of
+// them, up to the length the signatures need).
+std::vector<MemoryIssueSource::File> read_archive_members(int fd,
+                                                          std::span<const std::uint8_t> head,
+                                                          std::int64_t size);
 
 // libarchive turns the DOS time of every ZIP member into a time_t with mktime, and glibc, with TZ
 // unset, looks at /etc/localtime again at each call: two system calls a member, most of what

@@ -1,10 +1,6 @@
 #include "source/archive/zip_directory.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,24 +24,6 @@ using zip::kMaxCommentBytes;
 using zip::little16;
 using zip::little32;
 
-// `count` bytes from `offset`, fewer at the end of the file.
-std::vector<std::uint8_t> read_at(int fd, std::int64_t offset, std::size_t count) {
-    std::vector<std::uint8_t> bytes(count);
-    std::size_t filled = 0;
-    while (filled < count) {
-        const ssize_t got = ::pread(fd, bytes.data() + filled, count - filled,
-                                    static_cast<off_t>(offset + static_cast<std::int64_t>(filled)));
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            throw SourceError(std::string("cannot read the archive: ") + std::strerror(errno));
-        }
-        if (got == 0) break;
-        filled += static_cast<std::size_t>(got);
-    }
-    bytes.resize(filled);
-    return bytes;
-}
-
 struct Directory {
     std::int64_t offset = 0;
     std::size_t bytes = 0;
@@ -54,11 +32,11 @@ struct Directory {
 
 // The directory the last end record describes (the archive may be followed by padding), or none
 // that lies within the file.
-std::optional<Directory> find_directory(int fd, std::int64_t size) {
+std::optional<Directory> find_directory(const ReadArchiveAt& read_at, std::int64_t size) {
     const std::int64_t tail_start = std::max<std::int64_t>(
         0, size - static_cast<std::int64_t>(kEndRecordBytes + kMaxCommentBytes));
     const std::vector<std::uint8_t> tail =
-        read_at(fd, tail_start, static_cast<std::size_t>(size - tail_start));
+        read_at(tail_start, static_cast<std::size_t>(size - tail_start));
     if (tail.size() < kEndRecordBytes) return std::nullopt;
     for (std::size_t at = tail.size() - kEndRecordBytes + 1; at-- > 0;) {
         const std::uint8_t* record = tail.data() + at;
@@ -75,24 +53,24 @@ std::optional<Directory> find_directory(int fd, std::int64_t size) {
 }
 
 // The name in the local header at `offset`, or none where no local header is.
-std::optional<std::string> local_name(int fd, std::int64_t offset) {
-    const std::vector<std::uint8_t> header = read_at(fd, offset, kLocalHeaderBytes);
+std::optional<std::string> local_name(const ReadArchiveAt& read_at, std::int64_t offset) {
+    const std::vector<std::uint8_t> header = read_at(offset, kLocalHeaderBytes);
     if (header.size() < kLocalHeaderBytes || little32(header.data()) != kLocalHeaderSignature) {
         return std::nullopt;
     }
     const std::size_t length = little16(header.data() + 26);
     const std::vector<std::uint8_t> name =
-        read_at(fd, offset + static_cast<std::int64_t>(kLocalHeaderBytes), length);
+        read_at(offset + static_cast<std::int64_t>(kLocalHeaderBytes), length);
     if (name.size() < length) return std::nullopt;
     return std::string(name.begin(), name.end());
 }
 
 }  // namespace
 
-void check_zip_local_names(int fd, std::int64_t size) {
-    const std::optional<Directory> directory = find_directory(fd, size);
+void check_zip_local_names(const ReadArchiveAt& read_at, std::int64_t size) {
+    const std::optional<Directory> directory = find_directory(read_at, size);
     if (!directory) return;
-    const std::vector<std::uint8_t> entries = read_at(fd, directory->offset, directory->bytes);
+    const std::vector<std::uint8_t> entries = read_at(directory->offset, directory->bytes);
     std::size_t at = 0;
     for (std::size_t i = 0; i < directory->entries; ++i) {
         if (at + kDirectoryEntryBytes > entries.size()) return;
@@ -104,7 +82,7 @@ void check_zip_local_names(int fd, std::int64_t size) {
         if (at + kDirectoryEntryBytes + name_bytes > entries.size()) return;
         const std::string_view name(reinterpret_cast<const char*>(entry + kDirectoryEntryBytes),
                                     name_bytes);
-        if (const std::optional<std::string> local = local_name(fd, little32(entry + 42))) {
+        if (const std::optional<std::string> local = local_name(read_at, little32(entry + 42))) {
             check_local_name(*local, name);
         }
         at = next;

@@ -1,4 +1,5 @@
-// ZIP archives through libarchive, read with pread from the caller's descriptor.
+// ZIP archives through libarchive, read from the caller's descriptor with pread: a short one read
+// whole once, a long one piece by piece.
 #include "source/archive/zip_members.h"
 
 #include <archive.h>
@@ -6,10 +7,12 @@
 #include <locale.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "source/archive/member_rules.h"
 #include "source/archive/zip_directory.h"
@@ -20,28 +23,83 @@ namespace vortlen {
 namespace {
 
 constexpr std::size_t kBlockBytes = 64 * 1024;
+// An archive up to this long is read into memory once, whole: the checks of its directory and
+// libarchive then read it there, without a call to the system for each piece. A longer one is
+// read piece by piece from the file.
+constexpr std::int64_t kHeldBytes = 4 * 1024 * 1024;
 
-// The archive file as libarchive asks for it: blocks from a position, skips and seeks, never
-// moving the descriptor's own offset.
+[[noreturn]] void cannot_read() {
+    throw SourceError(std::string("cannot read the archive: ") + std::strerror(errno));
+}
+
+// Up to `count` bytes from `offset` into `into`; fewer only at the end of the file.
+std::size_t read_into(int fd, std::uint8_t* into, std::size_t count, std::int64_t offset) {
+    std::size_t filled = 0;
+    while (filled < count) {
+        const ssize_t got = ::pread(fd, into + filled, count - filled,
+                                    static_cast<off_t>(offset + static_cast<std::int64_t>(filled)));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) cannot_read();
+        if (got == 0) break;
+        filled += static_cast<std::size_t>(got);
+    }
+    return filled;
+}
+
+// The archive file as libarchive and the directory's checks ask for it: blocks from a position,
+// skips and seeks, never moving the descriptor's own offset. Its bytes are held in memory when
+// the archive is short enough, and read from the descriptor when not.
 struct FileCursor {
     int fd = -1;
     std::int64_t size = 0;
     std::int64_t position = 0;
-    std::array<std::uint8_t, kBlockBytes> block{};
+    bool held = false;
+    std::vector<std::uint8_t> bytes;  // the whole archive where held, else the last block read
+
+    FileCursor(int file, std::int64_t length) : fd(file), size(length) {
+        if (size > kHeldBytes) return;
+        bytes.resize(static_cast<std::size_t>(size));
+        bytes.resize(read_into(fd, bytes.data(), bytes.size(), 0));
+        size = static_cast<std::int64_t>(bytes.size());
+        held = true;
+    }
+
+    // `count` bytes from `offset`, fewer at the end.
+    std::vector<std::uint8_t> read_at(std::int64_t offset, std::size_t count) const {
+        if (!held) {
+            std::vector<std::uint8_t> read(count);
+            read.resize(read_into(fd, read.data(), count, offset));
+            return read;
+        }
+        if (offset < 0 || offset >= size) return {};
+        const auto start = static_cast<std::size_t>(offset);
+        const std::size_t end = std::min(bytes.size(), start + std::min(count, bytes.size()));
+        return std::vector<std::uint8_t>(bytes.begin() + static_cast<std::ptrdiff_t>(start),
+                                         bytes.begin() + static_cast<std::ptrdiff_t>(end));
+    }
 };
 
 la_ssize_t read_block(archive* reading, void* data, const void** buffer) {
     auto& cursor = *static_cast<FileCursor*>(data);
+    if (cursor.held) {
+        // The block a read from the file would give: up to kBlockBytes, fewer at the end.
+        const std::int64_t left = std::max<std::int64_t>(0, cursor.size - cursor.position);
+        const auto got = static_cast<la_ssize_t>(std::min<std::int64_t>(left, kBlockBytes));
+        *buffer = cursor.bytes.data() + (got > 0 ? cursor.position : 0);
+        cursor.position += got;
+        return got;
+    }
+    cursor.bytes.resize(kBlockBytes);
     ssize_t got;
     do {
-        got = ::pread(cursor.fd, cursor.block.data(), cursor.block.size(), cursor.position);
+        got = ::pread(cursor.fd, cursor.bytes.data(), kBlockBytes, cursor.position);
     } while (got < 0 && errno == EINTR);
     if (got < 0) {
         archive_set_error(reading, errno, "cannot read the archive: %s", std::strerror(errno));
         return ARCHIVE_FATAL;
     }
     cursor.position += got;
-    *buffer = cursor.block.data();
+    *buffer = cursor.bytes.data();
     return got;
 }
 
@@ -110,13 +168,13 @@ void read_member(archive* reading, MemberCollector& members) {
 }  // namespace
 
 std::vector<MemoryIssueSource::File> read_zip_members(int fd, std::int64_t size) {
-    check_zip_local_names(fd, size);
+    auto cursor = std::make_unique<FileCursor>(fd, size);
+    check_zip_local_names(
+        [&](std::int64_t offset, std::size_t count) { return cursor->read_at(offset, count); },
+        cursor->size);
     const Utf8ThreadLocale names_as_stored;
     std::unique_ptr<archive, ArchiveFree> reading(archive_read_new());
     if (!reading) throw SourceError("out of memory opening the archive");
-    auto cursor = std::make_unique<FileCursor>();
-    cursor->fd = fd;
-    cursor->size = size;
     archive_read_support_format_zip(reading.get());
     archive_read_set_read_callback(reading.get(), read_block);
     archive_read_set_seek_callback(reading.get(), seek_to);

@@ -78,14 +78,14 @@ IssueFile read_issue_file(int fd) {
     if (!S_ISREG(status.st_mode)) return content;
     const std::vector<std::uint8_t> head = read_at(fd, kHeadBytes, 0);
     if (looks_like_archive(head)) {
-        if (::lseek(fd, 0, SEEK_SET) != 0) fail_with_errno();
         content.kind = IssueFile::Kind::kArchive;
-        content.members = read_archive_members(fd);
+        content.members = read_archive_members(fd, head, status.st_size);
         return content;
     }
     if (static_cast<std::uint64_t>(status.st_size) > kMaxImageBytes) {
-        content.why_none = "not a directory or an archive, and larger than any TRS-80 disk image (" +
-                           std::to_string(kMaxImageBytes / kMiB) + " MiB)";
+        content.why_none =
+            "not a directory or an archive, and larger than any TRS-80 disk image (" +
+            std::to_string(kMaxImageBytes / kMiB) + " MiB)";
         return content;
     }
     // As much as the file holds and a byte more (a file that grows is read no further than the
