@@ -45,8 +45,11 @@ void Console::set_graphics_screen() {
 }
 
 std::string Console::poll() {
-    std::optional<Key> key = next_kept_key();
-    if (!key) key = host_.poll(screen_.bitmap());
+    // The picture viewer polls 128,000 times in a row: the keys kept during a search are looked
+    // at first and apart, so that nothing lives across the host's poll (in the page, a call the
+    // program may be suspended in, whose live values are saved and restored each time).
+    if (!kept_keys_->empty()) return next_kept_key()->as_text();
+    const std::optional<Key> key = host_.poll(screen_.bitmap());
     return key ? key->as_text() : std::string{};
 }
 
