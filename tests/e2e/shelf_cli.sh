@@ -10,24 +10,13 @@ source_dir=$(cd "$2" && pwd)
 vortlen="$build_dir/vortlen"
 make_zip="$build_dir/make_zip"
 make_disk_image="$build_dir/make_disk_image"
-[ -x "$vortlen" ] || { echo "no vortlen in $build_dir (built without hosts)"; exit 77; }
-[ -x "$make_zip" ] && [ -x "$make_disk_image" ] || { echo "the archive tools are not built"; exit 77; }
+[ -x "$vortlen" ] || { echo "SKIP: no vortlen in $build_dir (built without hosts)"; exit 77; }
+[ -x "$make_zip" ] && [ -x "$make_disk_image" ] || { echo "SKIP: the archive tools are not built"; exit 77; }
 sample="$source_dir/samples/issue"
 unset DISPLAY WAYLAND_DISPLAY
 
-work=$(mktemp -d /tmp/vortlen-shelf-e2e-XXXXXX)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-run() {
-    timeout 20 "$vortlen" "$@" >"$work/out" 2>"$work/err" </dev/null
-    status=$?
-    out=$(cat "$work/out")
-    err=$(cat "$work/err")
-}
+RUN_SECONDS=20
+source "$(dirname "$0")/lib/command_session.sh"
 
 # variant NAME TITLE: the sample issue with another first line of INDEX.DOC, in $work/NAME.
 variant() {

@@ -14,21 +14,7 @@ sample="$source_dir/samples/issue"
 # No window may open: every case here ends before a screen would be shown.
 unset DISPLAY WAYLAND_DISPLAY
 
-work=$(mktemp -d /tmp/vortlen-cli-e2e-XXXXXX)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-
-# Runs vortlen with the given arguments (never for more than 10 s); leaves $status, $out, $err.
-run() {
-    timeout 10 "$vortlen" "$@" >"$work/out" 2>"$work/err" </dev/null
-    status=$?
-    out=$(cat "$work/out")
-    err=$(cat "$work/err")
-}
+source "$(dirname "$0")/lib/command_session.sh"
 one_line() { [ "$(printf '%s\n' "$1" | wc -l)" -eq 1 ] && [ -n "$1" ]; }
 
 # --- --list: NAME<TAB>SIZE, in byte order of the names --------------------------------------
