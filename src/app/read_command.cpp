@@ -5,7 +5,6 @@
 #include "app/bookshelf/shelf_bookshelf.h"
 #include "app/reports.h"
 #include "console/console.h"
-#include "console/file_errors.h"
 #include "reader/issue_at.h"
 #include "reader/reader.h"
 #include "reader/shelf_screen.h"
@@ -34,7 +33,7 @@ Reading reading_of(const OpenedPath& opened, const CommandLine& line, const std:
     }
     // One issue: read as alone, or searched as a shelf of itself.
     const std::shared_ptr<const IssueSource> issue = opened.issue;
-    const std::string place = printable_file_name(path);
+    const std::string place = title_place(path);
     auto alone = std::make_shared<ShelfBookshelf>(Shelf::of_one_issue(path, issue));
     if (line.at) {
         const IssueAt at{line.entry, line.entry_line == 0 ? 1 : line.entry_line, line.find};
