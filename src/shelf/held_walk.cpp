@@ -69,7 +69,7 @@ WalkOutcome walk_held_zip(const HeldZip& held, const ShelfBounds& bounds, const 
     RunBudget run(bounds);
     std::optional<WalkOrder> order;
     if (search != nullptr && search->in_order) {
-        order.emplace(search->in_order, search->window, search->window_bytes);
+        order.emplace(search->in_order, search->window, search->window_bytes, search->first);
     }
     const auto read_thing = [&](const Thing& thing, FileBudget& budget, TaskOutcome& outcome) {
         TaskWork work(bounds, search, native_archives(), outcome, &budget);
