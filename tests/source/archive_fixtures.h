@@ -39,7 +39,7 @@ inline std::vector<MemoryIssueSource::File> issue_files() {
 }
 
 // A path with DOS's backslashes between its folders.
-inline std::string dos_name(std::string name) {
+inline std::string with_backslashes(std::string name) {
     for (char& c : name) {
         if (c == '/') c = '\\';
     }
@@ -52,7 +52,7 @@ inline Bytes lha_of(const std::vector<MemoryIssueSource::File>& files, tools::Lh
                     std::optional<std::uint32_t> claim = std::nullopt) {
     std::vector<tools::LhaMember> members;
     for (const auto& file : files)
-        members.push_back({dos_name(file.name), file.bytes, method, claim});
+        members.push_back({with_backslashes(file.name), file.bytes, method, claim});
     return tools::write_lha(members);
 }
 

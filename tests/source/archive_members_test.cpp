@@ -27,7 +27,8 @@ std::string name_of_case(const testing::TestParamInfo<Case>& param_info) {
 Bytes zip_of(const std::vector<File>& files, ZipMethod method, bool dos_names) {
     std::vector<ZipMember> members;
     for (const File& file : files) {
-        members.push_back({dos_names ? dos_name(file.name) : file.name, file.bytes, method});
+        members.push_back(
+            {dos_names ? with_backslashes(file.name) : file.name, file.bytes, method});
     }
     return tools::write_zip(members);
 }
