@@ -71,7 +71,7 @@ void TaskWork::look_at_archive(std::vector<File> members, const std::string& pla
             add_issue(place, *issue_of_folder(std::move(members), found.folder));
             return;
         case MembersIssue::Kind::kOneImage:
-            look_at_member_image(std::move(members.front().bytes), place);
+            look_at_member_image(members.front().bytes, place);
             return;
         default:
             walk_archive(members, place, depth);
@@ -89,11 +89,14 @@ void TaskWork::walk_archive(const std::vector<File>& members, const std::string&
         if (is_issue_folder.contains(folder)) files_in[folder].push_back(&member);
     }
     for (const std::string& folder : issue_folders) {
-        MemoryIssueSource issue;
+        // The issue's files read where they lie among the members, never copied.
+        std::vector<std::string> names;
+        std::vector<const std::vector<std::uint8_t>*> files;
         for (const File* file : files_in[folder]) {
-            issue.add(std::string(member_leaf(file->name)), file->bytes);
+            names.emplace_back(member_leaf(file->name));
+            files.push_back(&file->bytes);
         }
-        add_issue(joined_place(place, folder), issue);
+        add_issue(joined_place(place, folder), HeldFilesSource(std::move(names), std::move(files)));
     }
     // Whether a member lies in an issue's folder, by the folders above it.
     const auto in_issue_folder = [&](std::string_view name) {
@@ -156,10 +159,12 @@ void TaskWork::read_inner_archive(const File& member, const std::string& place, 
     look_at_archive(std::move(inner), place, depth + 1);
 }
 
-void TaskWork::look_at_member_image(std::vector<std::uint8_t> bytes, const std::string& place) {
+void TaskWork::look_at_member_image(std::span<const std::uint8_t> bytes,
+                                    const std::string& place) {
+    // Read where the member lies, which outlives the image: no copy of it is made.
     std::unique_ptr<IssueSource> image;
     try {
-        image = open_disk_image(std::move(bytes));
+        image = open_disk_image(bytes, nullptr);
     } catch (const SourceError& error) {
         outcome_.problems.push_back({place, error.what()});
         return;

@@ -125,7 +125,7 @@ private:
                                int depth);
     void read_inner_archive(const MemoryIssueSource::File& member, const std::string& place,
                             int depth);
-    void look_at_member_image(std::vector<std::uint8_t> bytes, const std::string& place);
+    void look_at_member_image(std::span<const std::uint8_t> bytes, const std::string& place);
     std::vector<std::string> folders_that_are_issues(
         const std::vector<MemoryIssueSource::File>& members) const;
 
