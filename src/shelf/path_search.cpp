@@ -12,6 +12,7 @@
 #include "shelf/shelf_walk.h"
 #include "shelf/walk_order.h"
 #include "shelf/worker_pool.h"
+#include "source/folder_beneath.h"
 #include "source/source_error.h"
 
 namespace vortlen {
@@ -182,7 +183,7 @@ PathSearch search_path(const std::string& path, const TextQuery& query, ResultSi
     search.text = in_order.text_sink();
     PathSearch outcome;
     struct stat status {};
-    if (::stat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
+    if (look_at_host_path(path, status) != 0 || !S_ISDIR(status.st_mode)) {
         // An archive, an image, a path through archives: walked first (an archive's members held
         // in memory), then its issues searched side by side.
         const OpenedPath opened = open_path(path, bounds);

@@ -73,6 +73,27 @@ run --list "$work/blank"
 [ "$err" = "vortlen: zeros.zip: zero-filled: all 800000 bytes are 0, no disk image" ] ||
     fail "blank: --list said: $err"
 
+# --- A PATH longer than the kernel takes whole, as a shelf and as an issue -----------------------
+deep="$work/deep"
+mkdir -p "$deep"
+(
+    cd "$deep" || exit 1
+    for level in a b c d e f g h i j k l m n o p q r s t; do
+        name=$(printf "$level%.0s" $(seq 250))
+        mkdir "$name" && cd "$name" || exit 1
+    done
+    mkdir shelf && cp -r "$sample" shelf/good
+) || fail "long: the folders could not be made"
+long="$deep"
+for level in a b c d e f g h i j k l m n o p q r s t; do long="$long/$(printf "$level%.0s" $(seq 250))"; done
+long="$long/shelf"
+run --list "$long"
+[ "$status" -eq 0 ] && [ "$out" = "good	$good" ] || fail "long: --list SHELF: status $status: $out $err"
+run --list "$long/good"
+[ "$status" -eq 0 ] && [ -n "$out" ] || fail "long: --list ISSUE: status $status: $err"
+run --search swap "$long"
+case "$status:$out" in "0:$long/good:"*) ;; *) fail "long: --search: status $status: $err" ;; esac
+
 if [ "$failures" -ne 0 ]; then
     echo "$failures failure(s)"
     exit 1

@@ -1,6 +1,7 @@
 // A shelf filled by a hostile party: bombs beside good issues, each file within its budget and
 // the run within its own, the cost counted as the files are read.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -361,6 +362,52 @@ TEST(LongPlaces, OpenFromTheScreens) {
     ASSERT_EQ(opened.shelf->issues().size(), 2u);
     EXPECT_GT(opened.shelf->issues().back().place.size(), 4096u);
     for (std::size_t k = 0; k < 2; ++k) EXPECT_TRUE(holds_index(*opened.shelf->open_issue(k)));
+}
+
+// `made` moved beneath `levels` folders of 250-byte names made a step at a time beneath `base`, so
+// that its path is longer than the kernel takes whole; its path.
+std::string moved_deep(const fs::path& base, int levels, const fs::path& made) {
+    int here = ::open(base.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    std::string path = base.string();
+    for (int k = 0; k < levels; ++k) {
+        const std::string name(250, static_cast<char>('a' + k));
+        EXPECT_EQ(::mkdirat(here, name.c_str(), 0700), 0);
+        const int next = ::openat(here, name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        ::close(here);
+        here = next;
+        path += "/" + name;
+    }
+    EXPECT_EQ(::renameat(AT_FDCWD, made.c_str(), here, made.filename().c_str()), 0);
+    ::close(here);
+    return path + "/" + made.filename().string();
+}
+
+// A PATH of any length opens as a shorter one does: a shelf, an issue's folder, an archive, a
+// path through an archive, and the places of the shelf again from its screens.
+TEST(LongPaths, OpenAsShorterOnesDo) {
+    const TempDirectory dir;
+    write_folder(dir.path() / "shelf/issue", simple_issue("Folder"));
+    write_bytes(dir.path() / "shelf/club.zip", zip_of({{"B.DSK", jv1_image(simple_issue("B"))},
+                                                       {"C.DSK", jv1_image(simple_issue("C"))}}));
+    const std::string shelf = moved_deep(dir.path(), 20, dir.path() / "shelf");
+    ASSERT_GT(shelf.size(), 5000u);
+    const OpenedPath opened = open_path(shelf);
+    ASSERT_TRUE(opened.shelf);
+    ASSERT_EQ(opened.shelf->issues().size(), 3u);
+    for (std::size_t k = 0; k < 3; ++k) EXPECT_TRUE(holds_index(*opened.shelf->open_issue(k)));
+    for (const char* place : {"issue", "club.zip/C.DSK", "club.zip//./B.DSK"}) {
+        SCOPED_TRACE(place);
+        EXPECT_TRUE(holds_index(*open_one_issue(shelf + "/" + place)));
+    }
+    const OpenedPath archive = open_path(shelf + "/club.zip");
+    ASSERT_TRUE(archive.shelf);
+    EXPECT_EQ(archive.shelf->issues().size(), 2u);
+    try {
+        open_path(shelf + "/missing");
+        ADD_FAILURE() << "opened";
+    } catch (const SourceError& error) {
+        EXPECT_STREQ(error.what(), "no such file or directory");
+    }
 }
 
 // Inside a folder issue on a shelf a name starting with "." is not there, as inside an archive;
