@@ -73,6 +73,15 @@ run --list "$work/blank"
 [ "$err" = "vortlen: zeros.zip: zero-filled: all 800000 bytes are 0, no disk image" ] ||
     fail "blank: --list said: $err"
 
+# --- One ZIP given alone of more entries than one archive may hold, folders all: refused ---------
+python3 -c 'import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], "w") as archive:
+    for k in range(66000):
+        archive.writestr("D%d/" % k, b"")' "$work/folders.zip"
+run --list "$work/folders.zip"
+[ "$status" -eq 1 ] && [ "$err" = "vortlen: $work/folders.zip: expands beyond 65535 members" ] ||
+    fail "folders: --list ZIP: status $status: $err"
+
 # --- A PATH longer than the kernel takes whole, as a shelf and as an issue -----------------------
 deep="$work/deep"
 mkdir -p "$deep"

@@ -67,6 +67,16 @@ std::unique_ptr<IssueSource> open_file(const std::string& path) {
 }  // namespace
 
 IssueFile read_issue_file(int fd, ReadBudget* budget) {
+    if (budget == nullptr) {
+        // Read alone, a file is bounded as a file found on a shelf is (what it expands to, its
+        // members, its directory), and a budget it spends is what is wrong with it.
+        FileBudget own;
+        try {
+            return read_issue_file(fd, &own);
+        } catch (const BudgetSpent& spent) {
+            throw SourceError(spent.what());
+        }
+    }
     IssueFile content;
     struct stat status {};
     if (::fstat(fd, &status) != 0) fail_with_errno();
