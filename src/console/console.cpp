@@ -121,15 +121,25 @@ void Console::show_title(std::string_view entry) {
     host_.set_title(title);
 }
 
+void Console::show_where(AddressPart part, std::string value,
+                         std::function<int(std::string_view)> number_of) {
+    where_->address.put(part, std::move(value));
+    where_->number_of = std::move(number_of);
+    host_.set_where(*where_);
+}
+
 bool Console::run_issue(const IssueSource& issue, std::string_view report_name,
                         const std::function<void(Console&)>& body) {
     Console inner(host_, issue);
     inner.kept_keys_ = kept_keys_;
+    inner.where_ = where_;
     inner.set_place(std::string(report_name));
     try {
         body(inner);
+        where_->number_of = nullptr;  // the issue's screens, which it looked names up on, are gone
         return false;
     } catch (const FatalError& error) {
+        where_->number_of = nullptr;
         keep_report_line(std::string(report_name) + ": " + report_line(error));
         inner.print_fatal_report(error);
         host_.finish_tones();
@@ -216,6 +226,15 @@ int run_program(Host& host, const std::function<void(Console&)>& body, std::FILE
     return run_program(host, no_files(), body, report);
 }
 
+#ifdef __EMSCRIPTEN__
+
+// The page's issues are files it was handed, in no folder that could be looked up (the look-up
+// would bring a whole file system into the page), and their places hold no "." or "..": the path
+// stands as it is.
+std::string title_place(std::string_view path) { return printable_file_name(path); }
+
+#else
+
 namespace {
 
 // The last step of `path`, its trailing "/" left out.
@@ -246,5 +265,7 @@ std::string title_place(std::string_view path) {
     const std::string name = folder.filename().string();
     return printable_file_name(name.empty() ? folder.string() : name);
 }
+
+#endif
 
 }  // namespace vortlen

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "console/errors.h"
+#include "console/file_errors.h"
 #include "console/file_names.h"
 #include "shelf/natural_order.h"
 #include "shelf/run_budget.h"
@@ -70,7 +71,7 @@ void TaskWork::look_at_archive(std::vector<File> members, const std::string& pla
             add_issue(place, *issue_of_folder(std::move(members), found.folder));
             return;
         case MembersIssue::Kind::kOneImage:
-            look_at_member_image(std::move(members.front().bytes), place);
+            look_at_member_image(members.front().bytes, place);
             return;
         default:
             walk_archive(members, place, depth);
@@ -122,11 +123,15 @@ void TaskWork::walk_archive(const std::vector<File>& members, const std::string&
     for (const File& member : members) names.emplace_back(member.name);
     const MembersPlan plan = plan_members(names, bounds_);
     for (const MembersPlan::Issue& folder : plan.issues) {
-        MemoryIssueSource issue;
+        // The issue's files read where they lie among the members, never copied.
+        std::vector<std::string> leaves;
+        std::vector<const std::vector<std::uint8_t>*> files;
         for (const std::size_t k : folder.files) {
-            issue.add(std::string(member_leaf(members[k].name)), members[k].bytes);
+            leaves.emplace_back(member_leaf(members[k].name));
+            files.push_back(&members[k].bytes);
         }
-        add_issue(joined_place(place, folder.folder), issue);
+        add_issue(joined_place(place, folder.folder),
+                  HeldFilesSource(std::move(leaves), std::move(files)));
     }
     std::size_t next = 0;  // in plan.by_content
     for (std::size_t k = 0; k < members.size(); ++k) {
@@ -138,6 +143,8 @@ void TaskWork::walk_archive(const std::vector<File>& members, const std::string&
         if (next == plan.by_content.size() || plan.by_content[next] != k) continue;
         ++next;
         look_at_member(members[k], joined_place(place, members[k].name), depth);
+        // Each member a file found on the shelf: what lay in it named on its own.
+        if (file_budget_ == nullptr) name_zero_filled();
     }
 }
 
@@ -160,12 +167,14 @@ void TaskWork::look_at_inner_archive(const File& member, const std::string& plac
     FileBudget own(run_budget_, bounds_.max_file_bytes, bounds_.max_file_members);
     const std::size_t issues = outcome_.issues.size();
     const std::size_t problems = outcome_.problems.size();
+    const std::size_t zero_filled = zero_filled_.size();
     file_budget_ = &own;
     try {
         read_inner_archive(member, place, depth);
     } catch (const BudgetSpent& spent) {
         outcome_.issues.resize(issues);
         outcome_.problems.resize(problems);
+        zero_filled_.resize(zero_filled);
         outcome_.problems.push_back({place, spent.what()});
     } catch (...) {
         file_budget_ = nullptr;
@@ -185,10 +194,44 @@ void TaskWork::read_inner_archive(const File& member, const std::string& place, 
     look_at_archive(std::move(inner), place, depth + 1);
 }
 
-void TaskWork::look_at_member_image(std::vector<std::uint8_t> bytes, const std::string& place) {
+void TaskWork::name_zero_filled() {
+    if (zero_filled_.empty()) return;
+    if (zero_filled_.size() == 1) {
+        outcome_.problems.push_back({zero_filled_.front().first,
+                                     zero_filled_words(zero_filled_.front().second)});
+        zero_filled_.clear();
+        return;
+    }
+    // The folders the places have in common: where they lie together.
+    std::string_view common = zero_filled_.front().first;
+    for (const auto& [place, size] : zero_filled_) {
+        std::size_t same = 0;
+        while (same < common.size() && same < place.size() && common[same] == place[same]) ++same;
+        common = common.substr(0, same);
+    }
+    const std::size_t cut = common.size() == zero_filled_.front().first.size() ? common.size()
+                                                                                : common.rfind('/');
+    const std::string where(common.substr(0, cut == std::string_view::npos ? 0 : cut));
+    std::string first = zero_filled_.front().first.substr(where.empty() ? 0 : where.size() + 1);
+    outcome_.problems.push_back(
+        {where, std::to_string(zero_filled_.size()) +
+                    " members are zero-filled, no disk images (" + printable_file_name(first) +
+                    " and " + std::to_string(zero_filled_.size() - 1) + " more)"});
+    zero_filled_.clear();
+}
+
+void TaskWork::look_at_member_image(std::span<const std::uint8_t> bytes,
+                                    const std::string& place) {
+    // Nothing but zero bytes is no image at all: named with the others like it once the file
+    // found on the shelf has been looked at.
+    if (is_zero_filled(bytes)) {
+        zero_filled_.emplace_back(place, bytes.size());
+        return;
+    }
+    // Read where the member lies, which outlives the image: no copy of it is made.
     std::unique_ptr<IssueSource> image;
     try {
-        image = open_disk_image(std::move(bytes));
+        image = open_disk_image(bytes, nullptr);
     } catch (const SourceError& error) {
         outcome_.problems.push_back({place, error.what()});
         return;

@@ -242,3 +242,35 @@ export function decodePng(png) {
   }
   return { width, height, grey: out };
 }
+
+// --- A test's checks ---------------------------------------------------------------------------
+
+// The checks of a test named `name`: `check(what, ok, detail)` counts one, saying what failed;
+// a step that throws ends the test, counted as one more failure; `finish()` says the counts and
+// ends the process with the status they give.
+export function checks(name) {
+  let passed = 0;
+  let failed = 0;
+  const counts = (more) => `${name}: ${passed} passed, ${failed + more} failed`;
+  for (const event of ['uncaughtException', 'unhandledRejection']) {
+    process.on(event, (error) => {
+      console.log(`FAIL: the test stopped: ${error?.stack ?? error}`);
+      console.log(counts(1));
+      process.exit(1);
+    });
+  }
+  return {
+    check(what, ok, detail = '') {
+      if (ok) {
+        ++passed;
+      } else {
+        ++failed;
+        console.log(`FAIL: ${what}${detail ? `: ${detail}` : ''}`);
+      }
+    },
+    finish() {
+      console.log(counts(0));
+      process.exit(failed === 0 ? 0 : 1);
+    },
+  };
+}

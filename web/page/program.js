@@ -2,12 +2,14 @@
 // the web host (Module.page: the screen, the keys, the pauses, the tones, the text of the
 // screen), and the running of the reader on an issue held in memory.
 import createVortlen from './vortlen.js';
+import { addressEnded, addressShown, onAddressWanted, startAddress } from './address.js';
 import { drawScreen } from './screen_canvas.js';
 import { hideTextLayer, revealTextLayer, showTextLayer } from './text_layer.js';
 import { playTone, queuedTones, tonesLeftMs } from './tones.js';
 
 export const kNoKey = -1;
 export const kClosing = -2;
+const kAddressWanted = -3;
 
 let status = 'idle';
 let screenText = '';
@@ -79,6 +81,7 @@ const hostPage = {
     document.getElementById('screen-text').textContent = text;
     showTextLayer(text);
   },
+  showAddress: addressShown,
 };
 
 const modulePromise = createVortlen({
@@ -146,8 +149,22 @@ export function limits() {
   };
 }
 
+// The address the program opens at its next start, or at once after kAddressWanted.
+function setAddress(address) {
+  const pointer = copyStringToProgram(address);
+  program._vortlen_open_address(pointer);
+  program._free(pointer);
+}
+
+onAddressWanted((address) => {
+  if (!isRunning()) return;
+  setAddress(address);
+  deliverKey(kAddressWanted);
+});
+
 function ended(exitStatus) {
   status = `ended ${exitStatus}`;
+  addressEnded();
   onFirstFrame = null;
   keyWaiter = null;
   const done = onEnded;
@@ -165,6 +182,7 @@ export function startProgram({ members, archive, image: diskImage }, whenEnded) 
   reportLines = [];
   status = 'running';
   onEnded = whenEnded;
+  setAddress(startAddress());
   // The first screen may come before the call below returns.
   const started = new Promise((resolve) => { onFirstFrame = resolve; });
   let run;

@@ -10,7 +10,9 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <span>
 
+#include "source/archive/lha_data.h"
 #include "source/archive/member_rules.h"
 #include "source/source_error.h"
 
@@ -24,19 +26,32 @@ namespace {
 
 constexpr std::size_t kBlockBytes = 64 * 1024;
 
+// The archive's file, or the archive held in memory (an archive inside another), read where it
+// lies.
 struct FileCursor {
     int fd = -1;
     std::int64_t size = 0;
     std::int64_t position = 0;
     bool failed = false;  // a read of the file itself failed (not the archive's damage)
     int error = 0;
+    std::span<const std::uint8_t> held;  // where fd is -1
+
+    // Up to `count` bytes from `offset`, as pread gives them.
+    ssize_t read_at(void* into, std::size_t count, std::int64_t offset) const {
+        if (fd >= 0) return ::pread(fd, into, count, offset);
+        if (offset < 0 || offset >= size) return 0;
+        const std::size_t got =
+            std::min(count, held.size() - static_cast<std::size_t>(offset));
+        std::memcpy(into, held.data() + offset, got);
+        return static_cast<ssize_t>(got);
+    }
 };
 
 int read_bytes(void* handle, void* into, std::size_t count) {
     auto& cursor = *static_cast<FileCursor*>(handle);
     ssize_t got;
     do {
-        got = ::pread(cursor.fd, into, count, cursor.position);
+        got = cursor.read_at(into, count, cursor.position);
     } while (got < 0 && errno == EINTR);
     if (got < 0) {
         cursor.failed = true;
@@ -65,28 +80,6 @@ struct StreamFree {
     void operator()(LHAInputStream* stream) const { lha_input_stream_free(stream); }
 };
 
-// The CRC of LHA's headers: CRC-16 with the reflected polynomial A001h, starting from 0.
-class Crc16 {
-public:
-    Crc16() {
-        for (std::uint32_t i = 0; i < 256; ++i) {
-            std::uint32_t value = i;
-            for (int bit = 0; bit < 8; ++bit)
-                value = (value & 1) ? (value >> 1) ^ 0xA001 : value >> 1;
-            table_[i] = static_cast<std::uint16_t>(value);
-        }
-    }
-    std::uint16_t update(std::uint16_t crc, std::span<const std::uint8_t> bytes) const {
-        for (const std::uint8_t byte : bytes) {
-            crc = static_cast<std::uint16_t>((crc >> 8) ^ table_[(crc ^ byte) & 0xFF]);
-        }
-        return crc;
-    }
-
-private:
-    std::array<std::uint16_t, 256> table_{};
-};
-
 void throw_if_unreadable(const FileCursor& cursor) {
     if (cursor.failed) {
         throw SourceError(std::string("cannot read the archive: ") + std::strerror(cursor.error));
@@ -94,7 +87,7 @@ void throw_if_unreadable(const FileCursor& cursor) {
 }
 
 void read_member(LHAReader* reader, const LHAFileHeader& header, MemberCollector& members,
-                 const Crc16& crc16, const FileCursor& cursor) {
+                 const FileCursor& cursor) {
     std::array<std::uint8_t, kBlockBytes> expanded;
     std::uint16_t crc = 0;
     for (;;) {
@@ -103,7 +96,7 @@ void read_member(LHAReader* reader, const LHAFileHeader& header, MemberCollector
         if (got == 0) break;
         const auto run = std::span(expanded).first(got);
         members.append(run);
-        crc = crc16.update(crc, run);
+        crc = lha_crc16(crc, run);
     }
     if (members.current_size() != header.length) {
         refuse_member(members.current_name(),
@@ -118,10 +111,10 @@ void read_member(LHAReader* reader, const LHAFileHeader& header, MemberCollector
 bool ends_at(const FileCursor& cursor, std::int64_t position) {
     if (position >= cursor.size) return true;
     std::array<std::uint8_t, 512> rest;
-    if (::pread(cursor.fd, rest.data(), 1, position) != 1) return false;
+    if (cursor.read_at(rest.data(), 1, position) != 1) return false;
     if (rest[0] == 0) return true;  // the end mark: whatever follows it is no member
     while (position < cursor.size) {
-        const ssize_t got = ::pread(cursor.fd, rest.data(), rest.size(), position);
+        const ssize_t got = cursor.read_at(rest.data(), rest.size(), position);
         if (got <= 0) return false;
         const auto read = std::span(rest).first(static_cast<std::size_t>(got));
         if (!std::all_of(read.begin(), read.end(), [](std::uint8_t b) { return b == 0x1A; })) {
@@ -132,64 +125,29 @@ bool ends_at(const FileCursor& cursor, std::int64_t position) {
     return true;
 }
 
-std::string with_slashes(const std::uint8_t* bytes, std::size_t length) {
-    std::string name(reinterpret_cast<const char*>(bytes), length);
-    for (char& c : name) {
-        if (c == '\\' || static_cast<unsigned char>(c) == 0xFF) c = '/';
-    }
-    return name;
-}
-
 // The member's path as the archive spells it, from the header's own bytes: the library
-// lower-cases names for Unix, and the listing shows them as stored. Level 0 keeps the whole path
-// in the name field; levels 1 and 2 keep the name (level 1 also in the name field) and the folder
-// in extended headers (1 and 2; each starts with its type and ends with the size of the next).
-// Where the header holds no name of its own the library's stands.
+// lower-cases names for Unix, and the listing shows them as stored. Where the header holds no
+// name of its own the library's stands.
 std::string stored_name(const LHAFileHeader& header) {
-    const std::uint8_t* raw = header.raw_data;
-    const std::size_t size = header.raw_data_len;
-    std::string folder;
-    std::string file;
-    constexpr std::size_t kNameAt = 22;
-    std::size_t next = 0;  // where the size of the first extended header stands
-    if (header.header_level <= 1 && size > kNameAt && kNameAt + raw[kNameAt - 1] <= size) {
-        file = with_slashes(raw + kNameAt, raw[kNameAt - 1]);
-        if (header.header_level == 1) next = static_cast<std::size_t>(raw[0]);
-    } else if (header.header_level == 2) {
-        next = 24;
-    }
-    while (next != 0 && next + 2 <= size) {
-        const std::size_t length = raw[next] | raw[next + 1] << 8;
-        const std::size_t at = next + 2;
-        if (length < 3 || at + length > size) break;
-        if (raw[at] == 1) file = with_slashes(raw + at + 1, length - 3);
-        if (raw[at] == 2) folder = with_slashes(raw + at + 1, length - 3);
-        next = at + length - 2;
-    }
-    if (file.empty() && folder.empty()) {
-        return std::string(header.path != nullptr ? header.path : "") +
-               (header.filename != nullptr ? header.filename : "");
-    }
-    if (!folder.empty() && !folder.ends_with('/')) folder += '/';
-    return folder + file;
+    std::string name =
+        lha_stored_name(std::span(header.raw_data, header.raw_data_len), header.header_level);
+    if (!name.empty()) return name;
+    return std::string(header.path != nullptr ? header.path : "") +
+           (header.filename != nullptr ? header.filename : "");
 }
 
 std::string method_of(const LHAFileHeader& header) {
     return std::string(header.compress_method, strnlen(header.compress_method, 5));
 }
 
-}  // namespace
-
-std::vector<MemoryIssueSource::File> read_lha_members(int fd, std::int64_t size,
-                                                      ReadBudget* budget) {
-    FileCursor cursor{fd, size, 0, false, 0};
+// The members of the archive `cursor` reads.
+std::vector<MemoryIssueSource::File> read_members(FileCursor& cursor, ReadBudget* budget) {
     std::unique_ptr<LHAInputStream, StreamFree> stream(lha_input_stream_new(&kStreamType, &cursor));
     if (!stream) throw SourceError("out of memory opening the archive");
     std::unique_ptr<LHAReader, ReaderFree> reader(lha_reader_new(stream.get()));
     if (!reader) throw SourceError("out of memory opening the archive");
     lha_reader_set_dir_policy(reader.get(), LHA_READER_DIR_PLAIN);
 
-    const Crc16 crc16;
     MemberCollector members(budget);
     std::int64_t member_start = 0;
     for (;;) {
@@ -203,15 +161,32 @@ std::vector<MemoryIssueSource::File> read_lha_members(int fd, std::int64_t size,
         member_start += static_cast<std::int64_t>(header->raw_data_len + header->compressed_length);
         std::string name = checked_member_name(stored_name(*header));
         const std::string method = method_of(*header);
-        if (method == LHA_COMPRESS_TYPE_DIR) continue;  // a folder or a link: no file to read
+        if (method == LHA_COMPRESS_TYPE_DIR) {
+            members.pass_over();  // a folder or a link: no file to read
+            continue;
+        }
         members.begin(std::move(name), header->length);
         if (lha_decoder_for_name(const_cast<char*>(method.c_str())) == nullptr) {
             refuse_member(members.current_name(),
                           "compressed by " + method + ", a method the program does not read");
         }
-        read_member(reader.get(), *header, members, crc16, cursor);
+        read_member(reader.get(), *header, members, cursor);
     }
     return members.take();
+}
+
+}  // namespace
+
+std::vector<MemoryIssueSource::File> read_lha_members(int fd, std::int64_t size,
+                                                      ReadBudget* budget) {
+    FileCursor cursor{fd, size, 0, false, 0, {}};
+    return read_members(cursor, budget);
+}
+
+std::vector<MemoryIssueSource::File> read_lha_members(std::span<const std::uint8_t> bytes,
+                                                      ReadBudget* budget) {
+    FileCursor cursor{-1, static_cast<std::int64_t>(bytes.size()), 0, false, 0, bytes};
+    return read_members(cursor, budget);
 }
 
 }  // namespace vortlen
