@@ -45,8 +45,8 @@ public:
     // that searched it: the constructor's or a waiting one's) and must not call back into the
     // search. `workers` 0: one for each processor the program may run on
     // (processors_available()), never more than the issues. Where no thread can be started (a
-    // thread limit), the issues are searched by the thread that waits for them; built without
-    // threads (the web page), it searches to the end before it returns.
+    // thread limit) or built without threads (the web page), the issues are searched by the
+    // thread that waits for them.
     // `held_bytes`: the bound of what is held (tests make it small).
     ShelfSearch(std::shared_ptr<const Shelf> shelf, TextQuery query,
                 std::function<void()> on_progress = {}, unsigned workers = 0,
@@ -65,6 +65,7 @@ public:
     // known(). wait_for(SIZE_MAX) waits for the end.
     std::size_t wait_for(std::size_t count) const;
     // The same, but no longer than `timeout`; returns known() then, whether or not it is enough.
+    // Where no worker searches, it searches one issue at most (the caller keeps answering).
     std::size_t wait_for(std::size_t count, std::chrono::milliseconds timeout) const;
     // Result `k`, for k < known(): held, or read again from its issue (which may block while it
     // is). Asked for from one thread at a time. Should the issue have changed since, so that the

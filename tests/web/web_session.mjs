@@ -13,6 +13,34 @@ const require = createRequire(import.meta.url);
 const puppeteer = require('puppeteer-core');
 
 export const kChromium = '/usr/bin/chromium';
+
+// The checks of a test script, under `label` (the browser's name): check(what, ok, detail)
+// counts each and names each failure; a step that throws ends the script, counted as one more
+// failure; finish() says how many passed and failed and ends the script with its status.
+export function checks(label) {
+  let passed = 0;
+  let failed = 0;
+  const check = (what, ok, detail = '') => {
+    if (ok) {
+      ++passed;
+    } else {
+      ++failed;
+      console.log(`FAIL: ${what}${detail ? `: ${detail}` : ''}`);
+    }
+  };
+  for (const event of ['uncaughtException', 'unhandledRejection']) {
+    process.on(event, (error) => {
+      console.log(`FAIL: the test stopped: ${error?.stack ?? error}`);
+      console.log(`${label}: ${passed} passed, ${failed + 1} failed`);
+      process.exit(1);
+    });
+  }
+  const finish = () => {
+    console.log(`${label}: ${passed} passed, ${failed} failed`);
+    process.exit(failed === 0 ? 0 : 1);
+  };
+  return { check, finish };
+}
 export const kFirefox = '/usr/bin/firefox-esr';
 export const kScreenBytes = 16000;
 

@@ -23,33 +23,14 @@ import {
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import {
-  canvasBits, decodePng, launchBrowser, memoryRise, screenOf, serve, settle, shot, typeKeys,
+  canvasBits, checks, decodePng, launchBrowser, memoryRise, screenOf, serve, settle, shot, typeKeys,
 } from './web_session.mjs';
 
 const [build, source, site] = process.argv.slice(2, 5).map((path) => resolve(path));
 const kind = process.argv[5] ?? 'chromium';
 const issue = join(source, 'samples', 'issue');
 const work = mkdtempSync(join(tmpdir(), 'vortlen-web-test-'));
-let passed = 0;
-let failed = 0;
-
-function check(what, ok, detail = '') {
-  if (ok) {
-    ++passed;
-  } else {
-    ++failed;
-    console.log(`FAIL: ${what}${detail ? `: ${detail}` : ''}`);
-  }
-}
-
-// A step that throws ends the test, counted as one more failure.
-for (const event of ['uncaughtException', 'unhandledRejection']) {
-  process.on(event, (error) => {
-    console.log(`FAIL: the test stopped: ${error?.stack ?? error}`);
-    console.log(`${kind}: ${passed} passed, ${failed + 1} failed`);
-    process.exit(1);
-  });
-}
+const { check, finish } = checks(kind);
 
 // The folder served: the site, with the issues the tests open by ?issue= beside it.
 const served = join(work, 'site');
@@ -729,5 +710,4 @@ for (const [width, height, ratio, expected] of [
 await browser.close();
 server.stop();
 rmSync(work, { recursive: true, force: true });
-console.log(`${kind}: ${passed} passed, ${failed} failed`);
-process.exit(failed === 0 ? 0 : 1);
+finish();
