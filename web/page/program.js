@@ -126,6 +126,8 @@ function fromWorker(data) {
       ended(data.exitStatus, data.reportLines);
       break;
     case 'failed':
+      // The program could not start: an archive waiting to be read is refused with its words.
+      while (zipReadings.length > 0) zipReadings.shift()(data.message);
       reportLines.push(`vortlen: ${data.message}`);
       if (isRunning()) ended(1, reportLines);
       break;
