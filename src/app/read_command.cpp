@@ -5,7 +5,6 @@
 #include "app/bookshelf/shelf_bookshelf.h"
 #include "app/reports.h"
 #include "console/console.h"
-#include "console/file_errors.h"
 #include "reader/issue_at.h"
 #include "reader/reader.h"
 #include "reader/shelf_screen.h"
@@ -34,24 +33,27 @@ Reading reading_of(const OpenedPath& opened, const CommandLine& line, const std:
     }
     // One issue: read as alone, or searched as a shelf of itself.
     const std::shared_ptr<const IssueSource> issue = opened.issue;
-    const std::string place = printable_file_name(path);
-    auto alone = std::make_shared<ShelfBookshelf>(Shelf::of_one_issue(path, issue));
+    const std::string place = title_place(path);
+    // Made only where it is used: it reads the issue's title.
+    const auto alone = [&] {
+        return std::make_shared<ShelfBookshelf>(Shelf::of_one_issue(path, issue));
+    };
     if (line.at) {
         const IssueAt at{line.entry, line.entry_line == 0 ? 1 : line.entry_line, line.find};
-        return [=](Host& host) {
+        return [=, shelf = alone()](Host& host) {
             return run_program(
                 host, *issue,
                 [&](Console& console) {
                     console.set_place(place);
-                    run_issue_at(console, *alone, at);
+                    run_issue_at(console, *shelf, at);
                 },
                 report);
         };
     }
     if (!line.find.empty()) {
-        return [=](Host& host) {
+        return [=, shelf = alone()](Host& host) {
             return run_program(
-                host, [&](Console& console) { run_results(console, *alone, line.find, options); },
+                host, [&](Console& console) { run_results(console, *shelf, line.find, options); },
                 report);
         };
     }

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <exception>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "console/file_errors.h"
 #include "console/files.h"
 #include "console/number_text.h"
 #include "console/record_file.h"
@@ -221,6 +223,37 @@ int run_program(Host& host, const IssueSource& issue, const std::function<void(C
 
 int run_program(Host& host, const std::function<void(Console&)>& body, std::FILE* report) {
     return run_program(host, no_files(), body, report);
+}
+
+namespace {
+
+// The last step of `path`, its trailing "/" left out.
+std::string_view last_step(std::string_view path) {
+    const std::size_t end = path.find_last_not_of('/');
+    if (end == std::string_view::npos) return path;
+    path = path.substr(0, end + 1);
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+bool is_dot_step(std::string_view step) { return step == "." || step == ".."; }
+
+}  // namespace
+
+std::string title_place(std::string_view path) {
+    namespace fs = std::filesystem;
+    if (!is_dot_step(last_step(path))) return printable_file_name(path);
+    // Named by its steps where they name it ("a/b/.." is "a"), else by the folder itself.
+    std::string normal = fs::path(path).lexically_normal().string();
+    if (const std::size_t end = normal.find_last_not_of('/'); end != std::string::npos) {
+        normal.erase(end + 1);
+    }
+    if (!is_dot_step(last_step(normal))) return printable_file_name(normal);
+    std::error_code error;
+    const fs::path folder = fs::canonical(fs::path(path), error);
+    if (error) return printable_file_name(path);
+    const std::string name = folder.filename().string();
+    return printable_file_name(name.empty() ? folder.string() : name);
 }
 
 }  // namespace vortlen

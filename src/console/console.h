@@ -99,7 +99,8 @@ public:
     void print_fatal_report(const FatalError& error);
 
     // --- Where the program is: the host's title ---
-    // The place of the issue this console reads ("1984/issue10.dsk"), named in the title.
+    // The place of the issue this console reads ("1984/issue10.dsk"), named in the title as it
+    // is given (title_place makes one of a path).
     void set_place(std::string place) { place_ = std::move(place); }
     // Names where the reader is: "VORTLEN", then the place where there is one, then `entry`
     // where given (its bytes outside 32 to 126 as "?", trailing blanks cut).
@@ -153,5 +154,12 @@ int run_program(Host& host, const std::function<void(Console&)>& body, std::FILE
 
 // "Error 53 at pgm-ctr: 12 (file not found: INDEX.DOC)"
 std::string report_line(const FatalError& error);
+
+// The place the title names for an issue at `path` (as typed, or as the shelf gives it),
+// printable as a message writes a name. A path whose last step is "." or ".." (the current
+// folder, where no path was given) says nothing of where the reader is: its folder is named by
+// its own name instead ("samples/issue/." as "samples/issue", "." in /home/ann/issue12 as
+// "issue12", "/" for the root), or the path as it is where the folder cannot be found.
+std::string title_place(std::string_view path);
 
 }  // namespace vortlen

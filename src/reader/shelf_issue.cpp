@@ -20,7 +20,12 @@ void run_shelf_issue(Console& console, const Bookshelf& shelf, std::size_t index
     }
     const std::string report_name = printable_file_name(std::string(shelf.place(index)));
     if (issue) {
-        console.run_issue(*issue, report_name, body);
+        // A shelf of one issue opened as "." is titled by its folder's name, as the issue alone.
+        const std::string titled = title_place(shelf.place(index));
+        console.run_issue(*issue, report_name, [&](Console& inner) {
+            inner.set_place(titled);
+            body(inner);
+        });
         return;
     }
     // An issue that can no longer be opened is an index that cannot be found: the report of

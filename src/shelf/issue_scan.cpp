@@ -118,14 +118,21 @@ struct IndexReading {
     std::vector<Entry> entries;
 };
 
-IndexReading read_index_lines(const IssueSource& issue, std::span<const std::uint8_t> bytes) {
-    IndexReading reading;
+// INDEX.DOC's lines as the reader loads them; throws SourceError where they cannot be read.
+std::vector<std::string> index_lines(std::span<const std::uint8_t> bytes) {
+    std::vector<std::string> lines;
     try {
         for_each_line(bytes, kMaxIndexLines,
-                      [&](const std::string& line) { reading.lines.push_back(line); });
+                      [&](const std::string& line) { lines.push_back(line); });
     } catch (const FatalError& error) {
         throw SourceError(error.detail);
     }
+    return lines;
+}
+
+IndexReading read_index_lines(const IssueSource& issue, std::span<const std::uint8_t> bytes) {
+    IndexReading reading;
+    reading.lines = index_lines(bytes);
     for (const std::string& line : reading.lines) {
         if (!is_entry_line(line)) continue;
         const std::string name = entry_name(line);
@@ -279,6 +286,10 @@ ScannedIssue scan_issue(const IssueSource& issue, const TextQuery* query, const 
         }
     }
     return scanned;
+}
+
+std::string issue_title(const IssueSource& issue) {
+    return title_of(index_lines(read_index(issue).bytes));
 }
 
 std::vector<std::optional<std::vector<std::uint8_t>>> issue_contents(const IssueSource& issue) {

@@ -39,6 +39,10 @@ struct ScannedIssue {
 // SourceError when INDEX.DOC is missing or cannot be read.
 ScannedIssue scan_issue(const IssueSource& issue, const TextQuery* query, const LineSink& sink);
 
+// The title of `issue` as scan_issue reads it, from its INDEX.DOC alone. Throws SourceError as
+// scan_issue does.
+std::string issue_title(const IssueSource& issue);
+
 // What decides whether two issues are copies: INDEX.DOC's bytes, then each entry's file's bytes
 // (none where it is missing or unreadable). Throws SourceError as scan_issue does.
 std::vector<std::optional<std::vector<std::uint8_t>>> issue_contents(const IssueSource& issue);

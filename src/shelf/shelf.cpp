@@ -3,6 +3,7 @@
 #include <map>
 #include <optional>
 
+#include "shelf/issue_scan.h"
 #include "shelf/shelf_walk.h"
 #include "source/source_error.h"
 
@@ -58,7 +59,14 @@ std::shared_ptr<const Shelf> Shelf::of_one_issue(std::string place,
                                                  std::shared_ptr<const IssueSource> issue) {
     std::shared_ptr<Shelf> made = ShelfMaker::make();
     made->path_ = place;
-    made->issues_.push_back({std::move(place), {}, {}});
+    // As the walk would title it; an INDEX.DOC that cannot be read leaves no title, and the
+    // search over the issue names why.
+    std::string title;
+    try {
+        title = issue_title(*issue);
+    } catch (const SourceError&) {
+    }
+    made->issues_.push_back({std::move(place), std::move(title), {}});
     made->only_issue_ = std::move(issue);
     return made;
 }

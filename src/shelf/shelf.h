@@ -67,8 +67,8 @@ using PlaceOpener = std::function<std::shared_ptr<const IssueSource>(const std::
 
 class Shelf {
 public:
-    // A shelf of the one issue `issue`, whose place is `place` (the path as given), its title not
-    // read: what a search of one issue runs over.
+    // A shelf of the one issue `issue`, whose place is `place` (the path as given), titled from
+    // its INDEX.DOC as the walk titles an issue: what a search of one issue runs over.
     static std::shared_ptr<const Shelf> of_one_issue(std::string place,
                                                      std::shared_ptr<const IssueSource> issue);
 

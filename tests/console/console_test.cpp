@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 
@@ -238,6 +239,37 @@ TEST(ConsoleFiles, EmptyNameIsError64AtTheCallersLocation) {
     ScriptedHost host;
     Console console(host);
     EXPECT_TRUE(ends_in_fatal([&] { console.open_for_reading("", 41); }, 64, 41));
+}
+
+// A path names itself in the title, except that one ending in "." or ".." is named by its folder:
+// by the path's own steps where they name it, else by the folder's name, from inside it.
+TEST(TitlePlace, APathEndingInADotIsNamedByItsFolder) {
+    const TempDirectory temp;
+    const std::filesystem::path inside = temp.path() / "issue12" / "sub";
+    std::filesystem::create_directories(inside);
+    const std::filesystem::path was = std::filesystem::current_path();
+    std::filesystem::current_path(inside);
+    const std::string parent = temp.path().filename().string();
+    const struct {
+        std::string path;
+        std::string place;
+    } cases[] = {
+        {"1984/issue10.dsk", "1984/issue10.dsk"},
+        {"samples/issue/", "samples/issue/"},  // no dot: as typed
+        {"caf\xe9/.", "caf\\xE9"},             // escaped as a message writes it
+        {"samples/issue/.", "samples/issue"},
+        {"1984/issue10/..", "1984"},
+        {".", "sub"},
+        {"./", "sub"},
+        {"..", "issue12"},
+        {"../..", parent},
+        {"../sub/..", "issue12"},
+        {"/", "/"},
+        {"/..", "/"},
+        {"missing/../..", "missing/../.."},  // normal form "..": the folder, if it could be found
+    };
+    for (const auto& c : cases) EXPECT_EQ(title_place(c.path), c.place) << c.path;
+    std::filesystem::current_path(was);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The window's title names where the reader is: VORTLEN at the shelf, then the issue's place, then
 # the entry shown, and VORTLEN again back at the shelf; a result opened from the results and P
-# on its page to the hit before it, pixel for pixel as vortlen-shot shows S with that number.
+# on its page to the hit before it, pixel for pixel as vortlen-shot shows S with that number; an
+# issue opened alone from its own folder, named by the folder's name.
 set -uo pipefail
 BUILD=$1
 SOURCE=$2
@@ -52,5 +53,12 @@ xdotool key q
 window_expect_screen results "$shelf" 'fgraphics\r'
 expect_title "VORTLEN"
 xdotool key q q
+window_expect_exit 0
+
+# An issue opened alone from its own folder, no path given, is named by the folder's name.
+window_start_vortlen "$shelf/1985/issue1"
+expect_title "VORTLEN - issue1"
+xdotool key x
+xdotool key q
 window_expect_exit 0
 echo "PASS"

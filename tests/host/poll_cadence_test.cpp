@@ -7,13 +7,20 @@
 namespace vortlen {
 namespace {
 
-TEST(PollCadence, ReadsTheClockOnlyEvery64thPoll) {
+TEST(PollCadence, ReadsTheClockOnlyEvery64thPollOrAsOftenAsTheHostSays) {
     PollCadence cadence(17);
     std::vector<int> clock_reads;
     for (int poll = 1; poll <= 200; ++poll) {
         if (cadence.count_poll()) clock_reads.push_back(poll);
     }
     EXPECT_EQ(clock_reads, (std::vector<int>{64, 128, 192}));
+
+    PollCadence rarer(17, 100);
+    clock_reads.clear();
+    for (int poll = 1; poll <= 200; ++poll) {
+        if (rarer.count_poll()) clock_reads.push_back(poll);
+    }
+    EXPECT_EQ(clock_reads, (std::vector<int>{100, 200}));
 }
 
 TEST(PollCadence, PumpsEveryFewMillisecondsAndPresentsOncePerRefresh) {

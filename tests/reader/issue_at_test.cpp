@@ -17,7 +17,7 @@ namespace {
 
 // NEWS.TXT: 45 lines "Line 1" ..., "gold" on lines 3 and 30 (from 1); NOTES.TXT: "gold" on its
 // one line; an index of 25 lines, "gold" on its 24th.
-MemoryShelf one_issue() {
+MemoryShelf one_issue(const std::string& place = "1984/issue10.dsk") {
     MemoryShelf shelf;
     std::vector<std::string> index = {"Issue one", "NEWS/TXT    The news", "PIC/HR      A picture",
                                       "NOTES/TXT   Notes"};
@@ -27,7 +27,7 @@ MemoryShelf one_issue() {
     for (int i = 1; i <= 45; ++i) news.push_back("Line " + std::to_string(i));
     news[2] = "the gold rush";
     news[29] = "more gold";
-    NamedFiles& files = shelf.add("1984/issue10.dsk", "Issue one");
+    NamedFiles& files = shelf.add(place, "Issue one");
     files.add("INDEX.DOC", crlf_lines(index));
     files.add("NEWS.TXT", crlf_lines(news));
     files.add("NOTES.TXT", crlf_lines({"gold notes"}));
@@ -181,6 +181,11 @@ TEST(Title, NamesTheIssuesPlaceAndTheEntryShown) {
     EXPECT_EQ(run_at(shelf, {"NEWS/TXT", 1, ""}, "").title,
               "VORTLEN - 1984/issue10.dsk - NEWS/TXT");
     EXPECT_EQ(run_at(shelf, {"NEWS/TXT", 1, ""}, "q").title, "VORTLEN - 1984/issue10.dsk");
+    // One issue searched at a path ending in a dot is named by its folder, as it is alone.
+    HeadlessHost host;
+    host.type("Fgold\rS3\r");
+    run_shelf_on(host, one_issue("1984/issue10/."));
+    EXPECT_EQ(host.title(), "VORTLEN - 1984/issue10 - NEWS/TXT");
 }
 
 }  // namespace

@@ -51,9 +51,16 @@ TEST_P(ShelfWalk, FindsWhatTheShelfHolds) {
     const OpenedPath opened = open_path(shelf.string(), scene.bounds);
     ASSERT_TRUE(opened.shelf) << "no shelf";
     EXPECT_EQ(listing(*opened.shelf), scene.expected);
-    // Every place opens again as one issue, through archives too.
+    // Every place opens again as one issue, through archives too, and a shelf of that issue
+    // alone (what --find over one issue shows) gives it the walk's title.
     for (std::size_t k = 0; k < opened.shelf->issues().size(); ++k) {
-        EXPECT_NO_THROW(opened.shelf->open_issue(k)) << opened.shelf->issues()[k].place;
+        const ShelfIssue& issue = opened.shelf->issues()[k];
+        std::shared_ptr<const IssueSource> alone;
+        EXPECT_NO_THROW(alone = opened.shelf->open_issue(k)) << issue.place;
+        if (alone) {
+            EXPECT_EQ(Shelf::of_one_issue(issue.place, alone)->issues().at(0).title, issue.title)
+                << issue.place;
+        }
     }
 }
 

@@ -210,7 +210,8 @@ TEST(Jv3, WritesAndReadsBackSidesDensitiesSizesMarksAndCrcErrors) {
     expect_same_sectors(map, load_image(image, ImageFormat::kJv3));
 }
 
-TEST(Jv3, PutsTheSectorsPastTheFirstBlockIntoASecondBlockAfterItsData) {
+// 2,952 sectors of 128 bytes: more than the first header block holds.
+SectorMap map_of_two_jv3_blocks() {
     std::vector<SectorPlan> plans;
     for (int cylinder = 0; cylinder < 82; ++cylinder) {
         for (int side = 0; side < 2; ++side) {
@@ -219,9 +220,16 @@ TEST(Jv3, PutsTheSectorsPastTheFirstBlockIntoASecondBlockAfterItsData) {
             }
         }
     }
-    const SectorMap map = make_map(plans);  // 2,952 sectors
+    return make_map(plans);
+}
+
+// Where the second header block of write_jv3(map_of_two_jv3_blocks()) starts.
+constexpr std::size_t kSecondJv3Block = 8704 + 2901 * 128;
+
+TEST(Jv3, PutsTheSectorsPastTheFirstBlockIntoASecondBlockAfterItsData) {
+    const SectorMap map = map_of_two_jv3_blocks();
     const Bytes image = write_jv3(map);
-    const std::size_t second = 8704 + 2901 * 128;
+    const std::size_t second = kSecondJv3Block;
     ASSERT_EQ(image.size(), second + 8704 + (2952 - 2901) * 128);
     EXPECT_EQ(image[second], 80);  // header 2,902: cylinder 80, side 1, sector 4
     EXPECT_EQ(image[second + 1], 4);
@@ -668,6 +676,7 @@ std::vector<CutShort> cut_short() {
     const Bytes hfe = two_sided_hfe();
     const std::size_t hfe_track = hfe_word(hfe, kHfeBlock + 2) / kHfeBlock * kHfeBlock + kHfeBlock;
     const Bytes jv3 = write_jv3(make_map(mixed_specs()));
+    const Bytes two_blocks = write_jv3(map_of_two_jv3_blocks());
     return {
         {"DmkLastTrackMissing", truncated(dmk, kDmkHeader + 5 * track), ImageFormat::kDmk,
          "DMK image cut short at byte " + std::to_string(kDmkHeader + 5 * track) +
@@ -692,6 +701,18 @@ std::vector<CutShort> cut_short() {
          "JV3 image cut short at byte " + std::to_string(jv3.size() - 100) +
              ": cylinder 2 side 1 sector 17 is missing",
          7},
+        // Inside the second header block: its 33 whole headers name sectors whose data is gone.
+        {"Jv3InsideItsSecondHeaderBlock", truncated(two_blocks, kSecondJv3Block + 100),
+         ImageFormat::kJv3,
+         "JV3 image cut short at byte " + std::to_string(kSecondJv3Block + 100) +
+             ": the sectors of the second header block are missing, from cylinder 80 side 1 "
+             "sector 4 on",
+         2901},
+        {"Jv3BeforeTheFirstHeaderOfItsSecondBlockEnds", truncated(two_blocks, kSecondJv3Block + 2),
+         ImageFormat::kJv3,
+         "JV3 image cut short at byte " + std::to_string(kSecondJv3Block + 2) +
+             ": the sectors of the second header block are missing",
+         2901},
         {"Jv1InsideASector", truncated(with_byte(Bytes(2560 * 2, 0), 1, 0xFE), 2560 + 700),
          ImageFormat::kJv1, "JV1 image cut short at byte 3260: cylinder 1 sector 2 is cut off", 12},
         {"HfeLastTrackMissing", truncated(hfe, 2 * kHfeBlock + hfe_track), ImageFormat::kHfe,

@@ -25,22 +25,68 @@ export function placeTextLayer() {
 export function hideTextLayer() { if (!layer.hidden) layer.hidden = true; }
 export function revealTextLayer() { if (layer.hidden) layer.hidden = false; }
 
+// The layer as shown: for each row the boxes of its characters, the characters in them, and the
+// line feed that ends it.
+let rowBoxes = [];
+let rowCharacters = [];
+let rowEnds = [];
+
+function box(character) {
+  const cell = document.createElement('span');
+  cell.textContent = character;
+  return cell;
+}
+
+// The layer made anew for `rows`.
+function buildLayer(rows) {
+  const content = document.createDocumentFragment();
+  rowBoxes = [];
+  rowCharacters = [];
+  rowEnds = [];
+  for (const row of rows) {
+    const characters = [...row];
+    const boxes = characters.map(box);
+    content.append(...boxes);
+    const end = document.createTextNode('\n');
+    content.append(end);
+    rowBoxes.push(boxes);
+    rowCharacters.push(characters);
+    rowEnds.push(end);
+  }
+  // An empty box after the last line feed, which a selection would otherwise leave out.
+  content.append(document.createElement('span'));
+  layer.replaceChildren(content);
+}
+
+// The boxes of row `r` given the characters of `row`: only the characters that changed are
+// written (a screen after another differs in a few of its 2,000 cells, mostly).
+function updateRow(r, row) {
+  const characters = [...row];
+  const boxes = rowBoxes[r];
+  const shown = rowCharacters[r];
+  const common = Math.min(characters.length, boxes.length);
+  for (let i = 0; i < common; ++i) {
+    if (shown[i] !== characters[i]) boxes[i].textContent = characters[i];
+  }
+  if (characters.length > boxes.length) {
+    const added = characters.slice(boxes.length).map(box);
+    rowEnds[r].before(...added);
+    boxes.push(...added);
+  } else {
+    for (const extra of boxes.splice(characters.length)) extra.remove();
+  }
+  rowCharacters[r] = characters;
+}
+
 // The rows of `text` (one a line, each ended by a line feed), one box a character, each row
 // ended by its line feed, so that a selection's text is the screen's own.
 export function showTextLayer(text) {
   if (text === shownText) return;
   shownText = text;
   const rows = text.split('\n').slice(0, kRows);
-  const content = document.createDocumentFragment();
-  for (const row of rows) {
-    for (const character of row) {
-      const cell = document.createElement('span');
-      cell.textContent = character;
-      content.append(cell);
-    }
-    content.append('\n');
+  if (rows.length !== rowBoxes.length) {
+    buildLayer(rows);
+    return;
   }
-  // An empty box after the last line feed, which a selection would otherwise leave out.
-  content.append(document.createElement('span'));
-  layer.replaceChildren(content);
+  rows.forEach((row, r) => updateRow(r, row));
 }

@@ -2,8 +2,9 @@
 // polls once for every byte, 128,000 times in a row: reading the clock every time would cost
 // more than the drawing, and pumping the events every time would cost far more. So the clock is
 // read every 64th poll, events are pumped when a few milliseconds have passed, and the picture
-// is presented at most once per display refresh. Time is passed in, so the rule is tested
-// without a clock.
+// is presented at most once per display refresh. A host whose clock costs more to read (the web
+// page's is a call out of the module) reads it more rarely. Time is passed in, so the rule is
+// tested without a clock.
 #pragma once
 
 #include <cstdint>
@@ -15,11 +16,13 @@ public:
     static constexpr int kPollsPerClockRead = 64;
     static constexpr std::uint64_t kPumpIntervalMs = 4;
 
-    explicit PollCadence(std::uint64_t frame_interval_ms) : frame_interval_ms_(frame_interval_ms) {}
+    explicit PollCadence(std::uint64_t frame_interval_ms,
+                         int polls_per_clock_read = kPollsPerClockRead)
+        : frame_interval_ms_(frame_interval_ms), polls_per_clock_read_(polls_per_clock_read) {}
 
     // Counts one poll; true when this poll should read the clock.
     bool count_poll() {
-        if (++polls_ < kPollsPerClockRead) return false;
+        if (++polls_ < polls_per_clock_read_) return false;
         polls_ = 0;
         return true;
     }
@@ -34,6 +37,7 @@ private:
     std::uint64_t frame_interval_ms_ = 17;
     std::uint64_t last_pump_ms_ = 0;
     std::uint64_t last_frame_ms_ = 0;
+    int polls_per_clock_read_ = kPollsPerClockRead;
     int polls_ = 0;
 };
 

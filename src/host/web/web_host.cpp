@@ -37,12 +37,16 @@ constexpr int kMaxQueuedTones = 32;
 constexpr int kToneQueueRecheckMs = 50;
 // The page's frame: about one refresh at 60 Hz.
 constexpr std::uint64_t kFrameIntervalMs = 16;
+// The page's clock is a call out of the module: read every 64th poll it took a tenth of a
+// picture's drawing. Read every 1024th, it is still read every few hundredths of a millisecond
+// of drawing, far inside a frame.
+constexpr int kPollsPerClockRead = 1024;
 
 std::uint64_t now_ms() { return static_cast<std::uint64_t>(emscripten_get_now()); }
 
 }  // namespace
 
-WebHost::WebHost() : cadence_(kFrameIntervalMs) {}
+WebHost::WebHost() : cadence_(kFrameIntervalMs, kPollsPerClockRead) {}
 
 void WebHost::present(const Bitmap& screen) {
     // Only the rows that changed since the last frame cross to the page; the first frame is the

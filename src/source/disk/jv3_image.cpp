@@ -7,7 +7,9 @@
 // reformatted track leaves its old sectors' data in place), so its size counts too; its size code
 // is the used one with both bits inverted, which makes an all-FFh header a free 256-byte one. Free
 // headers at the end of a block have no data in the file, which simply ends. A used sector
-// whose data the file ends before is missing: the others are read, and the map notes it.
+// whose data the file ends before is missing: the others are read, and the map notes it. So is a
+// file that goes on past the first block's data but ends inside the second block's headers: the
+// sectors those headers name are missing, whichever of them the file still names.
 #include <bitset>
 #include <string>
 
@@ -54,14 +56,35 @@ struct Missing {
     int count = 0;
     Header first{};
 
+    std::string first_words() const {
+        return "cylinder " + std::to_string(first.cylinder) + " side " +
+               std::to_string((first.flags & kSecondSide) != 0 ? 1 : 0) + " sector " +
+               std::to_string(first.number);
+    }
+
     std::string words() const {
-        const std::string sector = "cylinder " + std::to_string(first.cylinder) + " side " +
-                                   std::to_string((first.flags & kSecondSide) != 0 ? 1 : 0) +
-                                   " sector " + std::to_string(first.number);
-        if (count == 1) return sector + " is missing";
-        return std::to_string(count) + " sectors are missing, from " + sector + " on";
+        if (count == 1) return first_words() + " is missing";
+        return std::to_string(count) + " sectors are missing, from " + first_words() + " on";
+    }
+
+    // For a second header block the file ends inside: its whole headers counted, their first
+    // used one named.
+    std::string cut_block_words() const {
+        const std::string block = "the sectors of the second header block are missing";
+        return count == 0 ? block : block + ", from " + first_words() + " on";
     }
 };
+
+// The used sectors named by the whole headers of a block the file ends inside.
+Missing cut_block(std::span<const std::uint8_t> image, std::size_t block) {
+    Missing missing;
+    const auto whole = static_cast<int>((image.size() - block) / 3);
+    for (int index = 0; index < whole && index < kHeaders; ++index) {
+        const Header header = header_at(image, block, index);
+        if (!header.free() && missing.count++ == 0) missing.first = header;
+    }
+    return missing;
+}
 
 // Adds the sectors of the block whose headers start at `block`; returns where its data ends.
 std::size_t load_block(SectorMap& map, std::span<const std::uint8_t> image, std::size_t block,
@@ -148,7 +171,13 @@ void load_jv3(SectorMap& map, std::span<const std::uint8_t> image) {
     if (image.size() < kBlockBytes) throw SourceError("JV3 image cut short in its header block");
     Missing missing;
     const std::size_t second = load_block(map, image, 0, missing);
-    if (second + kBlockBytes <= image.size()) load_block(map, image, second, missing);
+    if (second + kBlockBytes <= image.size()) {
+        load_block(map, image, second, missing);
+    } else if (second < image.size()) {
+        map.note_damage(cut_short_words("JV3", image.size()) + ": " +
+                        cut_block(image, second).cut_block_words());
+        return;
+    }
     if (missing.count > 0) {
         map.note_damage(cut_short_words("JV3", image.size()) + ": " + missing.words());
     }
