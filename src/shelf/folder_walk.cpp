@@ -9,7 +9,6 @@
 #include <deque>
 #include <functional>
 #include <memory>
-#include <new>
 #include <optional>
 #include <stdexcept>
 
@@ -261,36 +260,13 @@ void read_task(const std::string& path, int root, const Task& task, const ShelfB
     }
 }
 
-// Reads task `index` within its own budget and its share of the run's: a file that spends its
-// budget is a problem, whatever it found; one the run's bound cuts is cut.
+// Reads task `index` within its own budget and its share of the run's.
 void run_task(const std::string& path, int root, const Task& task, std::size_t index,
               const ShelfBounds& bounds, const WalkSearch* search, RunBudget& run,
               TaskOutcome& outcome) {
-    struct Ending {
-        RunBudget& run;
-        std::size_t index;
-        ~Ending() { run.end(index); }
-    } const ending{run, index};
-    if (!run.begin(index)) {
-        outcome.cut = true;
-        return;
-    }
-    RunBudget::Share share(run, index);
-    FileBudget budget(&share, bounds.max_file_bytes, bounds.max_file_members);
-    try {
+    read_within_budget(run, index, task.place, bounds, outcome, [&](FileBudget& budget) {
         read_task(path, root, task, bounds, search, budget, outcome);
-    } catch (const BudgetSpent& spent) {
-        outcome.issues.clear();
-        outcome.problems = {{task.place, spent.what()}};
-    } catch (const RunSpent&) {
-        outcome.cut = true;
-    } catch (const std::bad_alloc&) {
-        // What it held is given back; the walk goes on without it, and says why.
-        outcome.issues.clear();
-        outcome.problems = {{task.place, "out of memory"}};
-    }
-    outcome.files = budget.members();
-    outcome.bytes = budget.bytes();
+    });
 }
 
 }  // namespace

@@ -95,21 +95,20 @@ OpenedPath opened_path(PathOpening opening, const std::string& path, PlaceOpener
 
 namespace {
 
-// The members open_inside may look at for `place`, found through `by_name` (the members' numbers
-// in the order of their names) instead of a pass over them all: the one so named, those named as
-// a folder above it, those beneath it; in the archive's order.
-std::vector<File> members_at(const std::vector<File>& members,
-                             const std::vector<std::uint32_t>& by_name, const std::string& spelled) {
+// The numbers of the members open_inside may look at for `place`, found through `by_name` (the
+// members' numbers in the order of their names) instead of a pass over them all: the one so
+// named, those named as a folder above it, those beneath it; in the archive's order.
+std::vector<std::uint32_t> members_at(const std::vector<std::string_view>& names,
+                                      const std::vector<std::uint32_t>& by_name,
+                                      const std::string& spelled) {
     // The place as open_inside takes it, "." and empty steps as a folder's path takes them.
     std::string place;
     for (const std::string_view step : place_steps(spelled)) place = joined_place(place, step);
     std::vector<std::uint32_t> found;
-    const auto name_less = [&](std::uint32_t k, std::string_view name) {
-        return std::string_view(members[k].name) < name;
-    };
+    const auto name_less = [&](std::uint32_t k, std::string_view name) { return names[k] < name; };
     const auto named = [&](std::string_view name) {
         for (auto it = std::lower_bound(by_name.begin(), by_name.end(), name, name_less);
-             it != by_name.end() && members[*it].name == name; ++it) {
+             it != by_name.end() && names[*it] == name; ++it) {
             found.push_back(*it);
         }
     };
@@ -120,28 +119,37 @@ std::vector<File> members_at(const std::vector<File>& members,
     }
     const std::string prefix = place + "/";
     for (auto it = std::lower_bound(by_name.begin(), by_name.end(), prefix, name_less);
-         it != by_name.end() && members[*it].name.starts_with(prefix); ++it) {
+         it != by_name.end() && names[*it].starts_with(prefix); ++it) {
         found.push_back(*it);
     }
     std::sort(found.begin(), found.end());
-    std::vector<File> at;
-    for (const std::uint32_t k : found) at.push_back(members[k]);
-    return at;
+    return found;
 }
 
 }  // namespace
 
-PlaceOpener places_within(std::shared_ptr<const std::vector<File>> held,
-                          const ArchiveReading& archives) {
-    auto by_name = std::make_shared<std::vector<std::uint32_t>>(held->size());
+PlaceOpener places_of_members(std::vector<std::string_view> names, MemberOf member_of,
+                              const ArchiveReading& archives) {
+    auto by_name = std::make_shared<std::vector<std::uint32_t>>(names.size());
     for (std::uint32_t k = 0; k < by_name->size(); ++k) (*by_name)[k] = k;
     std::sort(by_name->begin(), by_name->end(),
-              [&](std::uint32_t a, std::uint32_t b) { return (*held)[a].name < (*held)[b].name; });
-    return [held = std::move(held), by_name = std::move(by_name),
+              [&](std::uint32_t a, std::uint32_t b) { return names[a] < names[b]; });
+    return [names = std::move(names), by_name = std::move(by_name), member_of = std::move(member_of),
             archives](const std::string& place) {
-        return the_one_issue(open_inside(members_at(*held, *by_name, place), place, ShelfBounds{},
-                                         nullptr, archives));
+        std::vector<File> at;
+        for (const std::uint32_t k : members_at(names, *by_name, place)) at.push_back(member_of(k));
+        return the_one_issue(open_inside(at, place, ShelfBounds{}, nullptr, archives));
     };
+}
+
+PlaceOpener places_within(std::shared_ptr<const std::vector<File>> held,
+                          const ArchiveReading& archives) {
+    std::vector<std::string_view> names;
+    names.reserve(held->size());
+    for (const File& member : *held) names.emplace_back(member.name);
+    return places_of_members(std::move(names),
+                             [held = std::move(held)](std::uint32_t k) { return (*held)[k]; },
+                             archives);
 }
 
 OpenedPath open_held_members(std::vector<File> members, const ArchiveReading& archives,

@@ -3,8 +3,11 @@
 // once it has read the archive the path runs into; the web page opens what it was given.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "shelf/shelf.h"
@@ -46,6 +49,14 @@ std::shared_ptr<const IssueSource> the_one_issue(PathOpening opening);
 // What `opening` of `path` is: its one issue, or the shelf of its walk, whose issues
 // `open_place` opens again.
 OpenedPath opened_path(PathOpening opening, const std::string& path, PlaceOpener open_place);
+
+// Member `k` of an archive, its bytes and all. What it keeps alive lasts as long as the opener.
+using MemberOf = std::function<MemoryIssueSource::File(std::uint32_t k)>;
+// The issues at the places of a shelf of the members named `names` (views of names that last as
+// long as `member_of`), each opened again from the members it needs alone, which `member_of`
+// gives.
+PlaceOpener places_of_members(std::vector<std::string_view> names, MemberOf member_of,
+                              const ArchiveReading& archives);
 
 // The issues at the places of a shelf of the members `held`, opened again from them.
 PlaceOpener places_within(std::shared_ptr<const std::vector<MemoryIssueSource::File>> held,

@@ -2,7 +2,6 @@
 #include <iterator>
 #include <set>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "console/errors.h"
 #include "console/file_names.h"
@@ -78,46 +77,76 @@ void TaskWork::look_at_archive(std::vector<File> members, const std::string& pla
     }
 }
 
-void TaskWork::walk_archive(const std::vector<File>& members, const std::string& place, int depth) {
-    const std::vector<std::string> issue_folders = folders_that_are_issues(members);
-    // Each issue's files found by one pass over the members, however many issues there are.
-    const std::unordered_set<std::string_view> is_issue_folder(issue_folders.begin(),
-                                                               issue_folders.end());
-    std::unordered_map<std::string_view, std::vector<const File*>> files_in;
-    for (const File& member : members) {
-        const std::string_view folder = member_folder(member.name);
-        if (is_issue_folder.contains(folder)) files_in[folder].push_back(&member);
+MembersPlan plan_members(const std::vector<std::string_view>& names, const ShelfBounds& bounds) {
+    MembersPlan plan;
+    std::set<std::string_view> holding;
+    for (const std::string_view name : names) {
+        const std::string_view folder = member_folder(name);
+        if (folder.empty() || folder_depth(name) > bounds.max_folder_depth) continue;
+        if (is_index_name(member_leaf(name))) holding.insert(folder);
     }
-    for (const std::string& folder : issue_folders) {
-        MemoryIssueSource issue;
-        for (const File* file : files_in[folder]) {
-            issue.add(std::string(member_leaf(file->name)), file->bytes);
+    // The outermost of them: a folder comes after the folders above it (a prefix first), so each
+    // is looked at once those above it are known.
+    std::unordered_map<std::string_view, std::size_t> issue_of;
+    for (const std::string_view folder : holding) {
+        bool inner = false;
+        for (std::size_t slash = folder.find('/'); slash != std::string_view::npos && !inner;
+             slash = folder.find('/', slash + 1)) {
+            inner = issue_of.contains(folder.substr(0, slash));
         }
-        add_issue(joined_place(place, folder), issue);
+        if (inner) continue;
+        issue_of.emplace(folder, plan.issues.size());
+        plan.issues.push_back({std::string(folder), {}});
     }
-    // Whether a member lies in an issue's folder, by the folders above it.
-    const auto in_issue_folder = [&](std::string_view name) {
-        for (std::size_t slash = name.find('/'); slash != std::string_view::npos;
+    // Each issue's files found by one pass over the members, however many issues there are; a
+    // member in an issue's folder, or in a folder beneath one, is no more than a file of it.
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        const std::string_view name = names[k];
+        if (const auto issue = issue_of.find(member_folder(name)); issue != issue_of.end()) {
+            plan.issues[issue->second].files.push_back(k);
+            continue;
+        }
+        bool in_issue = false;
+        for (std::size_t slash = name.find('/'); slash != std::string_view::npos && !in_issue;
              slash = name.find('/', slash + 1)) {
-            if (is_issue_folder.contains(name.substr(0, slash))) return true;
+            in_issue = issue_of.contains(name.substr(0, slash));
         }
-        return false;
-    };
-    for (const File& member : members) {
+        if (!in_issue && folder_depth(name) <= bounds.max_folder_depth) plan.by_content.push_back(k);
+    }
+    return plan;
+}
+
+void TaskWork::walk_archive(const std::vector<File>& members, const std::string& place, int depth) {
+    std::vector<std::string_view> names;
+    names.reserve(members.size());
+    for (const File& member : members) names.emplace_back(member.name);
+    const MembersPlan plan = plan_members(names, bounds_);
+    for (const MembersPlan::Issue& folder : plan.issues) {
+        MemoryIssueSource issue;
+        for (const std::size_t k : folder.files) {
+            issue.add(std::string(member_leaf(members[k].name)), members[k].bytes);
+        }
+        add_issue(joined_place(place, folder.folder), issue);
+    }
+    std::size_t next = 0;  // in plan.by_content
+    for (std::size_t k = 0; k < members.size(); ++k) {
         // A file found on the shelf counts as it is walked; what lies inside one was counted as
         // it was read.
         if (file_budget_ == nullptr && run_budget_ != nullptr) {
-            run_budget_->charge(member.bytes.size(), 1);
+            run_budget_->charge(members[k].bytes.size(), 1);
         }
-        if (in_issue_folder(member.name)) continue;
-        if (folder_depth(member.name) > bounds_.max_folder_depth) continue;
-        const std::string member_place = joined_place(place, member.name);
-        if (archives_.looks_like(member.bytes)) {
-            if (depth >= bounds_.max_archive_depth) continue;
-            look_at_inner_archive(member, member_place, depth);
-        } else if (looks_like_disk_image(member.bytes)) {
-            look_at_member_image(member.bytes, member_place);
-        }
+        if (next == plan.by_content.size() || plan.by_content[next] != k) continue;
+        ++next;
+        look_at_member(members[k], joined_place(place, members[k].name), depth);
+    }
+}
+
+void TaskWork::look_at_member(const File& member, const std::string& place, int depth) {
+    if (archives_.looks_like(member.bytes)) {
+        if (depth >= bounds_.max_archive_depth) return;
+        look_at_inner_archive(member, place, depth);
+    } else if (looks_like_disk_image(member.bytes)) {
+        look_at_member_image(member.bytes, place);
     }
 }
 
@@ -165,31 +194,6 @@ void TaskWork::look_at_member_image(std::vector<std::uint8_t> bytes, const std::
         return;
     }
     add_image(place, *image);
-}
-
-// The folders that hold an INDEX.DOC and lie in no other such folder, in byte order.
-std::vector<std::string> TaskWork::folders_that_are_issues(const std::vector<File>& members) const {
-    std::set<std::string> holding;
-    for (const File& member : members) {
-        const std::string_view folder = member_folder(member.name);
-        if (folder.empty() || folder_depth(member.name) > bounds_.max_folder_depth) continue;
-        if (is_index_name(member_leaf(member.name))) holding.emplace(folder);
-    }
-    // A folder comes after the folders above it (a prefix first): each is looked at once those
-    // above it are known.
-    std::vector<std::string> outermost;
-    std::unordered_set<std::string_view> outer;
-    for (const std::string& folder : holding) {
-        bool inner = false;
-        for (std::size_t slash = folder.find('/'); slash != std::string::npos && !inner;
-             slash = folder.find('/', slash + 1)) {
-            inner = outer.contains(std::string_view(folder).substr(0, slash));
-        }
-        if (inner) continue;
-        outermost.push_back(folder);
-        outer.insert(folder);  // a view of the set's own string, which stays
-    }
-    return outermost;
 }
 
 WalkOutcome gathered(std::deque<TaskOutcome>& outcomes, const ShelfBounds& bounds,

@@ -1,5 +1,6 @@
 #include "shelf/path_search.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -7,12 +8,15 @@
 #include <map>
 #include <optional>
 
+#include "shelf/held_walk.h"
 #include "shelf/natural_order.h"
 #include "shelf/shelf_open.h"
 #include "shelf/shelf_walk.h"
 #include "shelf/walk_order.h"
 #include "shelf/worker_pool.h"
+#include "source/issue_members.h"
 #include "source/source_error.h"
+#include "source/unique_fd.h"
 
 namespace vortlen {
 
@@ -29,6 +33,9 @@ public:
           sink_(sink),
           text_(dynamic_cast<TextSink*>(&sink)),
           bounds_(bounds) {}
+
+    // The issues' places are opened by `open_place` (to tell copies apart).
+    void open_places_by(PlaceOpener open_place) { open_place_ = std::move(open_place); }
 
     // The sink that makes its text on the workers, if it is one.
     const TextSink* text_sink() const { return text_; }
@@ -145,31 +152,22 @@ void search_one_issue(const std::string& path, const IssueSource& issue, const T
 void search_shelf(const Shelf& shelf, const WalkSearch& search, InOrder& in_order) {
     WalkOrder order([&](TaskOutcome& outcome) { in_order.take(outcome); }, search.window,
                     search.window_bytes);
-    std::deque<TaskOutcome> outcomes(shelf.issues().size());
-    WorkerPool pool;  // last: its workers end before what they use goes
-    for (std::size_t k = 0; k < outcomes.size(); ++k) {
-        order.add();
-        pool.submit(
-            [&, k] {
-                order.wait_turn(k);
-                TaskOutcome& outcome = outcomes[k];
-                WalkedIssue issue;
-                issue.place = shelf.issues()[k].place;
-                try {
-                    const std::shared_ptr<const IssueSource> source = shelf.open_issue(k);
-                    issue.scan = scan_issue(*source, search.query, [&](const FoundLine& line) {
-                        keep_found(search, issue, line);
-                    });
-                    outcome.issues.push_back(std::move(issue));
-                } catch (...) {
-                    outcome.problems.push_back({issue.place, current_exception_words()});
-                }
-                order.done(k, outcome);
-            },
-            {});
-    }
-    pool.finish();
-    order.rethrow();
+    run_in_order(
+        shelf.issues().size(),
+        [&](std::size_t k, TaskOutcome& outcome) {
+            WalkedIssue issue;
+            issue.place = shelf.issues()[k].place;
+            try {
+                const std::shared_ptr<const IssueSource> source = shelf.open_issue(k);
+                issue.scan = scan_issue(*source, search.query, [&](const FoundLine& line) {
+                    keep_found(search, issue, line);
+                });
+                outcome.issues.push_back(std::move(issue));
+            } catch (...) {
+                outcome.problems.push_back({issue.place, current_exception_words()});
+            }
+        },
+        &order);
 }
 
 }  // namespace
@@ -181,10 +179,44 @@ PathSearch search_path(const std::string& path, const TextQuery& query, ResultSi
     search.query = &query;
     search.text = in_order.text_sink();
     PathSearch outcome;
+    // What a walk handing each thing on in order as soon as it is searched leaves to be said:
+    // the one issue a walk that found nothing leaves, a cut.
+    const auto streamed = [&](bool cut_short, const std::function<std::shared_ptr<const IssueSource>()>& alone) {
+        outcome.most_waiting = search.most_waiting;
+        outcome.most_waiting_bytes = search.most_waiting_bytes;
+        if (!in_order.took_anything()) {
+            if (const std::shared_ptr<const IssueSource> issue = alone()) {
+                search_one_issue(path, *issue, query, sink, in_order, outcome);
+                outcome.problems = in_order.problems();
+                return outcome;
+            }
+        }
+        if (in_order.cut_short() || cut_short) in_order.problem(path, kCutShort);
+        outcome.lines = in_order.lines();
+        outcome.problems = in_order.problems();
+        return outcome;
+    };
+    search.in_order = [&](TaskOutcome& found) { in_order.take(found); };
     struct stat status {};
-    if (::stat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
-        // An archive, an image, a path through archives: walked first (an archive's members held
-        // in memory), then its issues searched side by side.
+    const bool found = ::stat(path.c_str(), &status) == 0;
+    if (found && S_ISREG(status.st_mode)) {
+        std::shared_ptr<const HeldZip> held;
+        if (const UniqueFd file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+            file) {
+            held = held_zip_shelf(file.get());
+        }
+        if (held) {
+            // A shelf that is one ZIP: walked and searched on the pool as a folder is.
+            in_order.open_places_by(places_in_held_zip(held));
+            const WalkOutcome walk = walk_held_zip(*held, bounds, &search);
+            return streamed(walk.cut_short, [&]() -> std::shared_ptr<const IssueSource> {
+                return issue_from_members(all_members(*held));
+            });
+        }
+    }
+    if (!found || !S_ISDIR(status.st_mode)) {
+        // An archive read whole, an image, a path through archives: opened first (an archive's
+        // members held in memory), then its issues searched side by side.
         const OpenedPath opened = open_path(path, bounds);
         if (opened.issue) {
             search_one_issue(path, *opened.issue, query, sink, in_order, outcome);
@@ -201,21 +233,10 @@ PathSearch search_path(const std::string& path, const TextQuery& query, ResultSi
         outcome.problems = in_order.problems();
         return outcome;
     }
-    // A folder: each thing walked is handed on in order as soon as it is searched.
-    search.in_order = [&](TaskOutcome& found) { in_order.take(found); };
+    // A folder: each thing walked is handed on in order as soon as it is searched; one whose
+    // walk found nothing is the one issue it was.
     PathOpening opening = open_path_walking(path, bounds, &search, false);
-    outcome.most_waiting = search.most_waiting;
-    outcome.most_waiting_bytes = search.most_waiting_bytes;
-    // A folder whose walk found nothing is the one issue it was.
-    if (opening.issue && !in_order.took_anything()) {
-        search_one_issue(path, *opening.issue, query, sink, in_order, outcome);
-        outcome.problems = in_order.problems();
-        return outcome;
-    }
-    if (in_order.cut_short() || opening.walk.cut_short) in_order.problem(path, kCutShort);
-    outcome.lines = in_order.lines();
-    outcome.problems = in_order.problems();
-    return outcome;
+    return streamed(opening.walk.cut_short, [&] { return opening.issue; });
 }
 
 }  // namespace vortlen

@@ -1,5 +1,9 @@
 #include "shelf/run_budget.h"
 
+#include <new>
+
+#include "shelf/shelf_walk.h"
+
 namespace vortlen {
 
 namespace {
@@ -87,6 +91,36 @@ void RunBudget::charge(std::size_t index, std::uint64_t bytes, std::uint64_t mem
     add(all_.files, members);
     add(all_.bytes, bytes);
     held_ += bytes;
+}
+
+void read_within_budget(RunBudget& run, std::size_t index, const std::string& place,
+                        const ShelfBounds& bounds, TaskOutcome& outcome,
+                        const std::function<void(FileBudget&)>& read) {
+    struct Ending {
+        RunBudget& run;
+        std::size_t index;
+        ~Ending() { run.end(index); }
+    } const ending{run, index};
+    if (!run.begin(index)) {
+        outcome.cut = true;
+        return;
+    }
+    RunBudget::Share share(run, index);
+    FileBudget budget(&share, bounds.max_file_bytes, bounds.max_file_members);
+    try {
+        read(budget);
+    } catch (const BudgetSpent& spent) {
+        outcome.issues.clear();
+        outcome.problems = {{place, spent.what()}};
+    } catch (const RunSpent&) {
+        outcome.cut = true;
+    } catch (const std::bad_alloc&) {
+        // What it held is given back; the walk goes on without it, and says why.
+        outcome.issues.clear();
+        outcome.problems = {{place, "out of memory"}};
+    }
+    outcome.files = budget.members();
+    outcome.bytes = budget.bytes();
 }
 
 }  // namespace vortlen

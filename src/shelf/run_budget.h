@@ -13,15 +13,19 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
 #include <stdexcept>
+#include <string>
 
 #include "shelf/shelf.h"
 #include "source/read_budget.h"
 
 namespace vortlen {
+
+struct TaskOutcome;
 
 // The run's budget was spent on the files before the one being read, or with it: it and every
 // later file are cut from the shelf.
@@ -93,7 +97,16 @@ private:
     std::map<std::size_t, Reading> open_;  // files begun since `first_open_`
     std::set<std::size_t> reading_;      // files begun and not ended
     std::size_t first_open_ = 0;         // every file before it has ended
-    std::uint64_t held_ = 0;             // expanded by the files being read
+    std::uint64_t held_ = 0;             // expanded by the files being read, and held for the run
 };
+
+// Reads file `index` of `run`, found on the shelf at `place`, by `read`, within a budget of its
+// own (the bounds' for one file with everything in it) that charges its share of the run's: a
+// file that spends its budget is a problem, whatever it found; one the run's bound cuts is cut
+// (`outcome.cut`); one that runs out of memory gives back what it held and is named so. What
+// reading it cost is set in `outcome`.
+void read_within_budget(RunBudget& run, std::size_t index, const std::string& place,
+                        const ShelfBounds& bounds, TaskOutcome& outcome,
+                        const std::function<void(FileBudget&)>& read);
 
 }  // namespace vortlen

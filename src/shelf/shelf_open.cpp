@@ -7,9 +7,11 @@
 #include <set>
 
 #include "shelf/folder_walk.h"
+#include "shelf/held_walk.h"
 #include "source/directory_source.h"
 #include "source/errno_words.h"
 #include "source/folder_beneath.h"
+#include "source/issue_members.h"
 #include "source/open/open_issue.h"
 #include "source/source_error.h"
 #include "source/unique_fd.h"
@@ -81,6 +83,19 @@ PathOpening open_path_walking(const std::string& path, const ShelfBounds& bounds
     if (!S_ISREG(status.st_mode)) throw SourceError(kNoIssueKind);
     const UniqueFd file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!file) throw SourceError(errno_words(errno));
+    if (!beneath_shelf) {
+        if (const std::shared_ptr<const HeldZip> held = held_zip_shelf(file.get())) {
+            // A shelf that is one ZIP: its members unpacked as their issues are read, and its
+            // issues opened from it, during the walk too (where copies are told apart).
+            if (places != nullptr) *places = places_in_held_zip(held);
+            PathOpening opening;
+            opening.walk = walk_held_zip(*held, bounds, search);
+            if (!opening.walk.found_anything()) {
+                opening.issue = issue_from_members(all_members(*held));
+            }
+            return opening;
+        }
+    }
     IssueFile content = read_issue_file(file.get());
     switch (content.kind) {
         case IssueFile::Kind::kArchive:

@@ -90,6 +90,20 @@ struct TaskOutcome {
     bool cut = false;         // the run's bound was reached with it: it and what follows are cut
 };
 
+// What the walk of an archive's members looks at, known by their names alone: the folders that
+// hold an INDEX.DOC and lie in no other such folder (in byte order), each with the numbers of the
+// members standing in it, and the members lying in no such folder nor deeper than the bounds
+// allow, which are known by their content (an archive, a disk image, or neither).
+struct MembersPlan {
+    struct Issue {
+        std::string folder;
+        std::vector<std::size_t> files;
+    };
+    std::vector<Issue> issues;
+    std::vector<std::size_t> by_content;  // in the members' order
+};
+MembersPlan plan_members(const std::vector<std::string_view>& names, const ShelfBounds& bounds);
+
 // Looks at the issues of one thing found: reads them, searches them, walks archives' members.
 class TaskWork {
 public:
@@ -120,14 +134,16 @@ public:
     void walk_archive(const std::vector<MemoryIssueSource::File>& members, const std::string& place,
                       int depth);
 
+    // A member `depth` archives deep that lies in no issue's folder, at `place`: an archive
+    // inside (looked at as above, within the depth of archives) or a disk image, by its content.
+    void look_at_member(const MemoryIssueSource::File& member, const std::string& place, int depth);
+
 private:
     void look_at_inner_archive(const MemoryIssueSource::File& member, const std::string& place,
                                int depth);
     void read_inner_archive(const MemoryIssueSource::File& member, const std::string& place,
                             int depth);
     void look_at_member_image(std::vector<std::uint8_t> bytes, const std::string& place);
-    std::vector<std::string> folders_that_are_issues(
-        const std::vector<MemoryIssueSource::File>& members) const;
 
     const ShelfBounds& bounds_;
     const WalkSearch* search_;

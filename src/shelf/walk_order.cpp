@@ -1,5 +1,7 @@
 #include "shelf/walk_order.h"
 
+#include "shelf/worker_pool.h"
+
 namespace vortlen {
 
 namespace {
@@ -71,6 +73,31 @@ std::size_t WalkOrder::most_waiting() const {
 std::size_t WalkOrder::most_waiting_bytes() const {
     const std::lock_guard lock(mutex_);
     return most_waiting_bytes_;
+}
+
+std::deque<TaskOutcome> run_in_order(std::size_t count,
+                                     const std::function<void(std::size_t, TaskOutcome&)>& run,
+                                     WalkOrder* order) {
+    std::deque<TaskOutcome> outcomes(count);
+    {
+        WorkerPool pool;  // its workers end before what they use goes
+        for (std::size_t k = 0; k < count; ++k) {
+            if (order != nullptr) order->add();
+            pool.submit(
+                [&, k] {
+                    if (order != nullptr) order->wait_turn(k);
+                    run(k, outcomes[k]);
+                    if (order != nullptr) order->done(k, outcomes[k]);
+                },
+                {});
+        }
+        pool.finish();
+    }
+    if (order != nullptr) {
+        order->rethrow();
+        outcomes.clear();
+    }
+    return outcomes;
 }
 
 }  // namespace vortlen

@@ -9,6 +9,7 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <mutex>
@@ -62,5 +63,13 @@ private:
     bool handing_on_ = false;
     std::exception_ptr failed_;
 };
+
+// Runs things 0 to `count` - 1 side by side on the pool, thing k by `run(k, outcome)` (which
+// makes what it throws its outcome's problem), each outcome handed on to `order` as soon as its
+// turn comes where `order` is given, and let go. Returns once every thing has ended: the outcomes
+// in order, where no `order` took them.
+std::deque<TaskOutcome> run_in_order(std::size_t count,
+                                     const std::function<void(std::size_t, TaskOutcome&)>& run,
+                                     WalkOrder* order);
 
 }  // namespace vortlen

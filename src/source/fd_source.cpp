@@ -9,6 +9,19 @@
 
 namespace vortlen {
 
+ssize_t read_fully_at(int fd, std::uint8_t* into, std::size_t count, std::int64_t offset) {
+    std::size_t filled = 0;
+    while (filled < count) {
+        const ssize_t got = ::pread(fd, into + filled, count - filled,
+                                    static_cast<off_t>(offset + static_cast<std::int64_t>(filled)));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return -1;
+        if (got == 0) break;
+        filled += static_cast<std::size_t>(got);
+    }
+    return static_cast<ssize_t>(filled);
+}
+
 FdSource::~FdSource() {
     if (fd_ >= 0) ::close(fd_);
 }

@@ -11,6 +11,11 @@
 
 namespace vortlen {
 
+// Up to `count` bytes of the file open on `fd` from `offset` into `into`, with pread (the
+// descriptor's own offset stays): fewer only at the end of the file; -1, errno set, where a read
+// fails.
+ssize_t read_fully_at(int fd, std::uint8_t* into, std::size_t count, std::int64_t offset);
+
 // An open file descriptor, owned and closed by the source. It reads the file in large chunks and
 // hands them out in the sizes asked for: a system call for every 128-byte block would cost more
 // than reading the lines. A short count is the real end of the file, never a short system read.

@@ -224,10 +224,10 @@ TEST(ShelfSearchResults, OneIssueIsSearchedAtThePathAsGiven) {
 
 // The order of the streamed results is the order of the whole walk, where archives' places and
 // their neighbours' would interleave in the bytes of their names (a.zip, a.zip2, a1.zip), and
-// whatever threads could be started.
+// whatever threads could be started: for a folder, and for the same files as one ZIP, whose
+// issues are read on the pool as a folder's are.
 TEST(ShelfSearchResults, StreamedResultsComeInTheOrderOfTheWholeWalk) {
     const TempDirectory dir;
-    const fs::path shelf = dir.path() / "shelf";
     const auto issue = [](const std::string& title) {
         return issue_files(title, {{"NEWS.TXT", "a swap\rswap again\r"}});
     };
@@ -236,27 +236,36 @@ TEST(ShelfSearchResults, StreamedResultsComeInTheOrderOfTheWholeWalk) {
     const Files y9 = in_folder("y9", issue("ay9"));
     two_folders.insert(two_folders.end(), y.begin(), y.end());
     two_folders.insert(two_folders.end(), y9.begin(), y9.end());
-    write_bytes(shelf / "a.zip", zip_of(two_folders));
-    write_bytes(shelf / "a.zip2", zip_of(issue("a.zip2")));
-    write_bytes(shelf / "a1.zip", zip_of(two_folders));  // copies of a.zip's issues
-    write_bytes(shelf / "A.ZIP", zip_of(issue("A.ZIP")));
-    write_folder(shelf / "a" / "b10", issue("a/b10"));
-    write_folder(shelf / "a" / "b9", issue("a/b9"));
-    write_bytes(shelf / "a.dsk", jv1_image(issue("a.dsk")));
-    write_bytes(shelf / "a 2.zip", zip_of(issue("a 2")));
-    const OpenedPath opened = open_path(shelf.string());
-    ASSERT_TRUE(opened.shelf);
-    ShelfSearch search(opened.shelf, TextQuery("swap"));
-    search.wait_for(SIZE_MAX);
-    const std::string whole = listing_of(search);
-    ASSERT_EQ(search.known(), 2u * opened.shelf->issues().size());
-    for (const std::size_t starts : {SIZE_MAX, std::size_t{0}, std::size_t{1}}) {
-        limit_thread_starts(starts);
-        ListingSink streamed;
-        const PathSearch outcome = search_path(shelf.string(), TextQuery("swap"), streamed);
-        limit_thread_starts(SIZE_MAX);
-        EXPECT_EQ(streamed.lines, whole) << starts;
-        EXPECT_EQ(outcome.lines, search.known());
+    Files files = {{"a.zip", zip_of(two_folders)},
+                   {"a.zip2", zip_of(issue("a.zip2"))},
+                   {"a1.zip", zip_of(two_folders)},  // copies of a.zip's issues
+                   {"A.ZIP", zip_of(issue("A.ZIP"))},
+                   {"a.dsk", jv1_image(issue("a.dsk"))},
+                   {"a 2.zip", zip_of(issue("a 2"))}};
+    for (const Files& folder : {in_folder("a/b10", issue("a/b10")), in_folder("a/b9", issue("a/b9"))})
+        files.insert(files.end(), folder.begin(), folder.end());
+    const fs::path folder = dir.path() / "shelf";
+    for (const auto& file : files) write_bytes(folder / file.name, file.bytes);
+    const fs::path zip = dir.path() / "shelf.zip";
+    write_bytes(zip, zip_of(files));
+    std::string folder_listing;
+    for (const fs::path& shelf : {folder, zip}) {
+        const OpenedPath opened = open_path(shelf.string());
+        ASSERT_TRUE(opened.shelf);
+        ShelfSearch search(opened.shelf, TextQuery("swap"));
+        search.wait_for(SIZE_MAX);
+        const std::string whole = listing_of(search);
+        ASSERT_EQ(search.known(), 2u * opened.shelf->issues().size());
+        if (folder_listing.empty()) folder_listing = whole;
+        EXPECT_EQ(whole, folder_listing) << shelf;
+        for (const std::size_t starts : {SIZE_MAX, std::size_t{0}, std::size_t{1}}) {
+            limit_thread_starts(starts);
+            ListingSink streamed;
+            const PathSearch outcome = search_path(shelf.string(), TextQuery("swap"), streamed);
+            limit_thread_starts(SIZE_MAX);
+            EXPECT_EQ(streamed.lines, whole) << shelf << " " << starts;
+            EXPECT_EQ(outcome.lines, search.known());
+        }
     }
 }
 
@@ -282,6 +291,39 @@ TEST(ShelfOfOneArchive, IsReadOnceAndItsIssuesOpenFromItsMembers) {
     EXPECT_TRUE(search.problems().empty());
     EXPECT_EQ(search.result(4).text, "a swap 4");
     EXPECT_EQ(opened.shelf->open_issue(2)->names(0).size(), 2u);
+}
+
+// A member of a shelf that is one ZIP is unpacked when its issue is read: one whose data is
+// damaged is that issue's problem, in the place of the issue, and the issues beside it are read.
+TEST(ShelfOfOneArchive, ADamagedMemberIsItsIssuesProblemAndTheOthersAreRead) {
+    const TempDirectory dir;
+    std::vector<tools::ZipMember> members;
+    for (int k = 0; k < 3; ++k) {
+        const std::string folder = "issue" + std::to_string(k);
+        for (const auto& file : in_folder(folder, issue_files("Issue " + std::to_string(k),
+                                                              {{"NEWS.TXT", "a swap"}}))) {
+            members.push_back({file.name, file.bytes});
+        }
+    }
+    members[3].method = tools::ZipMethod::kStored;  // issue1/NEWS.TXT, its CRC the wrong one
+    members[3].stream = Bytes(members[3].bytes.size(), 'x');
+    members[3].crc = 0;
+    const fs::path zip = dir.path() / "club.zip";
+    write_bytes(zip, tools::write_zip(members));
+    const std::string damaged =
+        "member issue1/NEWS.TXT: cannot be read: damaged: its CRC does not match";
+    const OpenedPath opened = open_path(zip.string());
+    ASSERT_TRUE(opened.shelf);
+    ASSERT_EQ(opened.shelf->issues().size(), 2u);
+    EXPECT_EQ(opened.shelf->issues()[1].place, "issue2");
+    ASSERT_EQ(opened.shelf->problems().size(), 1u);
+    EXPECT_EQ(opened.shelf->problems()[0].place, "issue1");
+    EXPECT_EQ(opened.shelf->problems()[0].what, damaged);
+    ListingSink streamed;
+    const PathSearch outcome = search_path(zip.string(), TextQuery("swap"), streamed);
+    EXPECT_EQ(streamed.lines, "issue0:NEWS/TXT:0\nissue2:NEWS/TXT:0\n");
+    EXPECT_EQ(streamed.problems, "issue1: " + damaged + "\n");
+    EXPECT_EQ(outcome.problems, 1u);
 }
 
 // What is held waiting is bounded by the window, whatever the number of things walked: the

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "archive_fixtures.h"
+#include "source/archive/held_zip.h"
 
 namespace vortlen {
 namespace {
@@ -35,6 +36,23 @@ std::string page_refusal(const Bytes& archive) {
     }
 }
 
+// The archive as a shelf that is one ZIP holds it, each member unpacked on its own: its files, or
+// the words that refuse the first that cannot be unpacked; "(not held)" where it is left whole to
+// the archive library.
+std::string held_reading(const Bytes& archive) {
+    const MemoryFile file(archive);
+    const std::shared_ptr<const HeldZip> held =
+        HeldZip::hold(file.fd(), static_cast<std::int64_t>(archive.size()));
+    if (!held) return "(not held)";
+    try {
+        std::vector<File> files;
+        for (std::size_t k = 0; k < held->names().size(); ++k) files.push_back(held->member(k, nullptr));
+        return files_text(files);
+    } catch (const SourceError& error) {
+        return error.what();
+    }
+}
+
 struct ZipCase {
     const char* name;
     std::function<Bytes()> make;
@@ -52,6 +70,7 @@ TEST_P(ReadableZips, GiveTheFilesTheArchiveLibraryGives) {
     ASSERT_TRUE(looks_like_zip(archive));
     const std::string page = files_text(read_zip_bytes(archive));
     EXPECT_EQ(page, files_text(members_of(archive)));
+    EXPECT_EQ(held_reading(archive), page);
     if (std::string_view(GetParam().name).starts_with("zip64")) {
         EXPECT_EQ(page, "A.TXT:zip64\r\n");
     }
@@ -246,10 +265,17 @@ TEST_P(HostileZips, AreRefusedAsTheArchiveLibrarysReadingRefusesThem) {
     const std::string program = refusal_of(archive);
     const std::string page = page_refusal(archive);
     ASSERT_NE(program, "(read)");
+    // Held as a shelf, a member is refused as it is unpacked, or the archive left to the
+    // library, which refuses it whole.
+    const std::string held = held_reading(archive);
     if (GetParam().same_words) {
         EXPECT_EQ(page, program);
+        if (held != "(not held)") {
+            EXPECT_EQ(held, program);
+        }
     } else {
         EXPECT_NE(page, "(read)") << program;
+        EXPECT_EQ(held, "(not held)");
     }
 }
 
@@ -260,6 +286,34 @@ ZipMember zeros(const char* name, std::uint64_t count, std::uint32_t claim) {
             tools::zip_deflated_zeros(count),
             claim,
             tools::zip_crc_of_zeros(count)};
+}
+
+// Held, a member whose data is damaged is refused when it is unpacked, in the words of the page's
+// reading, and the members beside it are read still.
+TEST(HeldZipMembers, AreRefusedOneByOneWhenUnpackedAndTheRestRead) {
+    const Bytes archive = tools::write_zip(
+        {{"A/INDEX.DOC", bytes_of("Index\r")},
+         {"A/BAD.TXT", {}, ZipMethod::kStored, bytes_of("abd"), 3},
+         zeros("B/BOMB.TXT", kMiB, 100),
+         {"B/NEWS.TXT", Bytes(70000, 'n'), ZipMethod::kStored}});
+    const MemoryFile file(archive);
+    const std::shared_ptr<const HeldZip> held =
+        HeldZip::hold(file.fd(), static_cast<std::int64_t>(archive.size()));
+    ASSERT_TRUE(held);
+    ASSERT_EQ(held->names(),
+              (std::vector<std::string>{"A/INDEX.DOC", "A/BAD.TXT", "B/BOMB.TXT", "B/NEWS.TXT"}));
+    const auto refusal = [&](std::size_t k) {
+        try {
+            held->member(k, nullptr);
+            return std::string("(read)");
+        } catch (const SourceError& error) {
+            return std::string(error.what());
+        }
+    };
+    EXPECT_EQ(refusal(1), "member A/BAD.TXT: cannot be read: damaged: its CRC does not match");
+    EXPECT_EQ(refusal(2), "member B/BOMB.TXT: expands beyond the 100 bytes its header states");
+    EXPECT_EQ(held->member(0, nullptr).bytes, bytes_of("Index\r"));
+    EXPECT_EQ(held->member(3, nullptr).bytes, Bytes(70000, 'n'));
 }
 
 Bytes with_local_name(const std::string& directory_name, const std::string& local_name) {

@@ -19,6 +19,7 @@
 #include "source/archive/member_rules.h"
 #include "source/archive/zip_directory.h"
 #include "source/archive/zip_member_data.h"
+#include "source/fd_source.h"
 #include "source/source_error.h"
 
 namespace vortlen {
@@ -37,16 +38,9 @@ constexpr std::int64_t kHeldBytes = 4 * 1024 * 1024;
 
 // Up to `count` bytes from `offset` into `into`; fewer only at the end of the file.
 std::size_t read_into(int fd, std::uint8_t* into, std::size_t count, std::int64_t offset) {
-    std::size_t filled = 0;
-    while (filled < count) {
-        const ssize_t got = ::pread(fd, into + filled, count - filled,
-                                    static_cast<off_t>(offset + static_cast<std::int64_t>(filled)));
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) cannot_read();
-        if (got == 0) break;
-        filled += static_cast<std::size_t>(got);
-    }
-    return filled;
+    const ssize_t got = read_fully_at(fd, into, count, offset);
+    if (got < 0) cannot_read();
+    return static_cast<std::size_t>(got);
 }
 
 // The archive file as libarchive and the directory's checks ask for it: blocks from a position,

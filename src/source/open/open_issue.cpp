@@ -17,6 +17,7 @@
 #include "source/directory_source.h"
 #include "source/disk/disk_image.h"
 #include "source/errno_words.h"
+#include "source/fd_source.h"
 #include "source/issue_members.h"
 #include "source/source_error.h"
 #include "source/source_limits.h"
@@ -35,16 +36,9 @@ constexpr const char* kNoKind = "not a directory, archive or TRS-80 disk image";
 
 // Up to `count` bytes from `offset` into `into`; fewer only at the end of the file.
 std::size_t read_into(int fd, std::uint8_t* into, std::size_t count, off_t offset) {
-    std::size_t filled = 0;
-    while (filled < count) {
-        const ssize_t got =
-            ::pread(fd, into + filled, count - filled, offset + static_cast<off_t>(filled));
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) fail_with_errno();
-        if (got == 0) break;
-        filled += static_cast<std::size_t>(got);
-    }
-    return filled;
+    const ssize_t got = read_fully_at(fd, into, count, offset);
+    if (got < 0) fail_with_errno();
+    return static_cast<std::size_t>(got);
 }
 
 std::vector<std::uint8_t> read_at(int fd, std::size_t count, off_t offset) {
