@@ -32,6 +32,7 @@
 #include "shelf/shelf_open.h"
 #include "source/archive/archive_members.h"
 #include "source/errno_words.h"
+#include "source/folder_beneath.h"
 #include "source/source_error.h"
 
 namespace {
@@ -94,7 +95,7 @@ int read_on_host(const Reading& reading, const vortlen::CommandLine& line) {
 // name, nor a member of an archive it runs through.
 bool names_nothing(const std::string& path, const vortlen::SourceError& error) {
     struct stat status {};
-    if (::lstat(path.c_str(), &status) == 0) return false;
+    if (vortlen::look_at_host_path(path, status, false) == 0) return false;
     const std::string_view words = error.what();
     return words == vortlen::errno_words(ENOENT) || words == vortlen::errno_words(ENOTDIR);
 }

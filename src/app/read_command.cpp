@@ -11,6 +11,7 @@
 
 namespace vortlen {
 
+
 Reading reading_of(const OpenedPath& opened, const CommandLine& line, const std::string& path,
                    std::FILE* report) {
     // The first page of a search's results shows as soon as it is known.
@@ -21,13 +22,12 @@ Reading reading_of(const OpenedPath& opened, const CommandLine& line, const std:
             return {};
         }
         auto shelf = std::make_shared<ShelfBookshelf>(opened.shelf);
-        const std::shared_ptr<const Shelf> walked = opened.shelf;
         return [=](Host& host) {
             const int status = run_program(
                 host, [&](Console& console) { run_shelf(console, *shelf, options, line.find); },
                 report);
-            // Once the display is back, as --list names them.
-            report_problems(report, *walked);
+            // Once the display is back.
+            report_shelf_problems(report, *shelf);
             return status;
         };
     }
@@ -52,9 +52,11 @@ Reading reading_of(const OpenedPath& opened, const CommandLine& line, const std:
     }
     if (!line.find.empty()) {
         return [=, shelf = alone()](Host& host) {
-            return run_program(
+            const int status = run_program(
                 host, [&](Console& console) { run_results(console, *shelf, line.find, options); },
                 report);
+            report_shelf_problems(report, *shelf);
+            return status;
         };
     }
     return [=](Host& host) {

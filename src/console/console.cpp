@@ -225,6 +225,15 @@ int run_program(Host& host, const std::function<void(Console&)>& body, std::FILE
     return run_program(host, no_files(), body, report);
 }
 
+#ifdef __EMSCRIPTEN__
+
+// The page's issues are files it was handed, in no folder that could be looked up (the look-up
+// would bring a whole file system into the page), and their places hold no "." or "..": the path
+// stands as it is.
+std::string title_place(std::string_view path) { return printable_file_name(path); }
+
+#else
+
 namespace {
 
 // The last step of `path`, its trailing "/" left out.
@@ -255,5 +264,7 @@ std::string title_place(std::string_view path) {
     const std::string name = folder.filename().string();
     return printable_file_name(name.empty() ? folder.string() : name);
 }
+
+#endif
 
 }  // namespace vortlen

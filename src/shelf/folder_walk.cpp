@@ -294,10 +294,10 @@ UniqueFd open_link_beneath(int root, const std::string& place, int& error) {
         if (!parent) return {};
     }
     // Resolved from the shelf's folder where the kernel takes the place whole, else from its own.
-    UniqueFd target = place.size() < PATH_MAX
-                          ? open_resolved_beneath(root, place, O_PATH, true, error)
-                          : open_resolved_beneath(parent.get(), std::string(leaf), O_PATH, true,
-                                                  error);
+    UniqueFd target = open_resolved_beneath(root, place, O_PATH, true, error);
+    if (!target && error == ENAMETOOLONG && parent) {
+        target = open_resolved_beneath(parent.get(), std::string(leaf), O_PATH, true, error);
+    }
     // Without openat2 no link is followed at all.
     if (!target && error == ENOSYS) error = ELOOP;
     return target;
@@ -343,8 +343,9 @@ void between_walk_and_opening(std::function<void(const std::string& place)> seam
 
 WalkOutcome walk_folder(const std::string& path, const ShelfBounds& bounds,
                         const WalkSearch* search) {
-    const UniqueFd root(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!root) throw SourceError(errno_words(errno));
+    int error = 0;
+    const UniqueFd root = open_host_path(path, O_RDONLY | O_DIRECTORY, error);
+    if (!root) throw SourceError(errno_words(error));
     return walk_folder(root.get(), path, bounds, search);
 }
 

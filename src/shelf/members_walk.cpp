@@ -70,7 +70,7 @@ void TaskWork::look_at_archive(std::vector<File> members, const std::string& pla
             add_issue(place, *issue_of_folder(std::move(members), found.folder));
             return;
         case MembersIssue::Kind::kOneImage:
-            look_at_member_image(std::move(members.front().bytes), place);
+            look_at_member_image(members.front().bytes, place);
             return;
         default:
             walk_archive(members, place, depth);
@@ -122,11 +122,15 @@ void TaskWork::walk_archive(const std::vector<File>& members, const std::string&
     for (const File& member : members) names.emplace_back(member.name);
     const MembersPlan plan = plan_members(names, bounds_);
     for (const MembersPlan::Issue& folder : plan.issues) {
-        MemoryIssueSource issue;
+        // The issue's files read where they lie among the members, never copied.
+        std::vector<std::string> leaves;
+        std::vector<const std::vector<std::uint8_t>*> files;
         for (const std::size_t k : folder.files) {
-            issue.add(std::string(member_leaf(members[k].name)), members[k].bytes);
+            leaves.emplace_back(member_leaf(members[k].name));
+            files.push_back(&members[k].bytes);
         }
-        add_issue(joined_place(place, folder.folder), issue);
+        add_issue(joined_place(place, folder.folder),
+                  HeldFilesSource(std::move(leaves), std::move(files)));
     }
     std::size_t next = 0;  // in plan.by_content
     for (std::size_t k = 0; k < members.size(); ++k) {
@@ -185,10 +189,12 @@ void TaskWork::read_inner_archive(const File& member, const std::string& place, 
     look_at_archive(std::move(inner), place, depth + 1);
 }
 
-void TaskWork::look_at_member_image(std::vector<std::uint8_t> bytes, const std::string& place) {
+void TaskWork::look_at_member_image(std::span<const std::uint8_t> bytes,
+                                    const std::string& place) {
+    // Read where the member lies, which outlives the image: no copy of it is made.
     std::unique_ptr<IssueSource> image;
     try {
-        image = open_disk_image(std::move(bytes));
+        image = open_disk_image(bytes, nullptr);
     } catch (const SourceError& error) {
         outcome_.problems.push_back({place, error.what()});
         return;

@@ -14,6 +14,7 @@
 #include "shelf/shelf_walk.h"
 #include "shelf/walk_order.h"
 #include "shelf/worker_pool.h"
+#include "source/folder_beneath.h"
 #include "source/issue_members.h"
 #include "source/source_error.h"
 #include "source/unique_fd.h"
@@ -198,10 +199,11 @@ PathSearch search_path(const std::string& path, const TextQuery& query, ResultSi
     };
     search.in_order = [&](TaskOutcome& found) { in_order.take(found); };
     struct stat status {};
-    const bool found = ::stat(path.c_str(), &status) == 0;
+    const bool found = look_at_host_path(path, status) == 0;
     if (found && S_ISREG(status.st_mode)) {
         std::shared_ptr<const HeldZip> held;
-        if (const UniqueFd file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        int error = 0;
+        if (const UniqueFd file = open_host_path(path, O_RDONLY | O_NONBLOCK | O_NOCTTY, error);
             file) {
             held = held_zip_shelf(file.get());
         }

@@ -6,8 +6,10 @@
 
 namespace vortlen {
 
-void report(std::FILE* err, std::string_view place, std::string_view what) {
-    std::string line = "vortlen: ";
+void report(std::FILE* err, std::string_view place, std::string_view what,
+            std::string_view program) {
+    std::string line(program);
+    line += ": ";
     append_printable_file_name(line, place);
     line += ": ";
     line += what;
@@ -15,10 +17,13 @@ void report(std::FILE* err, std::string_view place, std::string_view what) {
     std::fputs(line.c_str(), err);
 }
 
-bool report_problems(std::FILE* err, const Shelf& shelf) {
-    for (const ShelfProblem& problem : shelf.problems()) report(err, problem.place, problem.what);
-    if (shelf.cut_short())
-        report(err, shelf.path(), "cut short: the walk reached its bound, more may lie beneath");
+bool report_problems(std::FILE* err, const Shelf& shelf, std::string_view program) {
+    for (const ShelfProblem& problem : shelf.problems())
+        report(err, problem.place, problem.what, program);
+    if (shelf.cut_short()) {
+        report(err, shelf.path(), "cut short: the walk reached its bound, more may lie beneath",
+               program);
+    }
     return !shelf.problems().empty() || shelf.cut_short();
 }
 

@@ -22,9 +22,18 @@ using File = MemoryIssueSource::File;
 
 namespace {
 
+constexpr int kFileFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY;
+
+// The file at the host's `path`, of any length, opened to be read.
+UniqueFd open_host_file(const std::string& path) {
+    int error = 0;
+    UniqueFd file = open_host_path(path, kFileFlags, error);
+    if (!file) throw SourceError(errno_words(error));
+    return file;
+}
+
 std::vector<File> members_of_file(const std::string& path) {
-    const UniqueFd file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (!file) throw SourceError(errno_words(errno));
+    const UniqueFd file = open_host_file(path);
     IssueFile content = read_issue_file(file.get());
     if (content.kind != IssueFile::Kind::kArchive) throw SourceError("not a directory");
     return std::move(content.members);
@@ -38,7 +47,7 @@ PathOpening open_through_archive(const std::string& path, int missing, const She
          slash = path.rfind('/', slash - 1)) {
         const std::string head = path.substr(0, slash);
         struct stat status {};
-        if (::stat(head.c_str(), &status) != 0 || S_ISDIR(status.st_mode)) continue;
+        if (look_at_host_path(head, status) != 0 || S_ISDIR(status.st_mode)) continue;
         if (!S_ISREG(status.st_mode)) break;
         const std::string rest = path.substr(slash + 1);
         if (place_steps(rest).empty()) break;
@@ -52,8 +61,7 @@ PathOpening open_through_archive(const std::string& path, int missing, const She
 PathOpening open_path_walking(const std::string& path, const ShelfBounds& bounds,
                               const WalkSearch* search, bool beneath_shelf, PlaceOpener* places) {
     struct stat status {};
-    if (::stat(path.c_str(), &status) != 0) {
-        const int missing = errno;
+    if (const int missing = look_at_host_path(path, status); missing != 0) {
         if (missing != ENOENT && missing != ENOTDIR) throw SourceError(errno_words(missing));
         return open_through_archive(path, missing, bounds, search);
     }
@@ -61,8 +69,9 @@ PathOpening open_path_walking(const std::string& path, const ShelfBounds& bounds
         auto folder = std::make_shared<DirectorySource>(path);
         if (holds_index(*folder)) return PathOpening{std::move(folder), {}, {}};
         // The walk and the opening of its places go by one descriptor of the shelf's folder.
-        UniqueFd opened(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (!opened) throw SourceError(errno_words(errno));
+        int error = 0;
+        UniqueFd opened = open_host_path(path, O_RDONLY | O_DIRECTORY, error);
+        if (!opened) throw SourceError(errno_words(error));
         const auto root = std::make_shared<const UniqueFd>(std::move(opened));
         PathOpening opening;
         opening.walk = walk_folder(root->get(), path, bounds, search);
@@ -81,8 +90,7 @@ PathOpening open_path_walking(const std::string& path, const ShelfBounds& bounds
         return opening;
     }
     if (!S_ISREG(status.st_mode)) throw SourceError(kNoIssueKind);
-    const UniqueFd file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (!file) throw SourceError(errno_words(errno));
+    const UniqueFd file = open_host_file(path);
     if (!beneath_shelf) {
         if (const std::shared_ptr<const HeldZip> held = held_zip_shelf(file.get())) {
             // A shelf that is one ZIP: its members unpacked as their issues are read, and its
@@ -206,8 +214,9 @@ std::shared_ptr<const IssueSource> open_place_beneath(int root, const std::strin
 
 PlaceOpener places_of(const std::string& shelf_path) {
     struct stat status {};
-    if (::stat(shelf_path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
-        UniqueFd opened(::open(shelf_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (look_at_host_path(shelf_path, status) == 0 && S_ISDIR(status.st_mode)) {
+        int error = 0;
+        UniqueFd opened = open_host_path(shelf_path, O_RDONLY | O_DIRECTORY, error);
         if (opened) {
             const auto root = std::make_shared<const UniqueFd>(std::move(opened));
             return [root, shelf_path](const std::string& place) {

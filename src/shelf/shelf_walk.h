@@ -143,7 +143,7 @@ private:
                                int depth);
     void read_inner_archive(const MemoryIssueSource::File& member, const std::string& place,
                             int depth);
-    void look_at_member_image(std::vector<std::uint8_t> bytes, const std::string& place);
+    void look_at_member_image(std::span<const std::uint8_t> bytes, const std::string& place);
 
     const ShelfBounds& bounds_;
     const WalkSearch* search_;

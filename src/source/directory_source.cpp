@@ -133,8 +133,9 @@ bool kernel_resolution_works(int root) {
 }
 
 UniqueFd open_directory(const std::string& path) {
-    UniqueFd directory(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
-    if (!directory) throw SourceError(errno_words(errno));
+    int error = 0;
+    UniqueFd directory = open_host_path(path, O_RDONLY | O_DIRECTORY | O_NONBLOCK, error);
+    if (!directory) throw SourceError(errno_words(error));
     return directory;
 }
 

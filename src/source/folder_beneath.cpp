@@ -101,6 +101,48 @@ UniqueFd open_steps_beneath(int folder, std::string_view place, int flags, int& 
     return {};
 }
 
+UniqueFd open_host_path(const std::string& path, int flags, int& error) {
+    UniqueFd whole(::open(path.c_str(), flags | O_CLOEXEC));
+    if (whole || errno != ENAMETOOLONG) {
+        if (!whole) error = errno;
+        return whole;
+    }
+    // Too long for the kernel at once: a step at a time, each no longer than a name.
+    const bool folder_asked = path.ends_with('/');
+    UniqueFd here(::open(path.starts_with('/') ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!here) {
+        error = errno;
+        return {};
+    }
+    std::size_t start = 0;
+    for (;;) {
+        while (start < path.size() && path[start] == '/') ++start;
+        std::size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        std::size_t next = end;
+        while (next < path.size() && path[next] == '/') ++next;
+        const bool last = next >= path.size();
+        const std::string step = start < end ? path.substr(start, end - start) : ".";
+        const int step_flags = last ? flags | (folder_asked ? O_DIRECTORY : 0) : O_PATH | O_DIRECTORY;
+        UniqueFd opened(::openat(here.get(), step.c_str(), step_flags | O_CLOEXEC));
+        if (!opened) {
+            error = errno;
+            return {};
+        }
+        if (last) return opened;
+        here = std::move(opened);
+        start = next;
+    }
+}
+
+int look_at_host_path(const std::string& path, struct stat& status, bool follow) {
+    if (path.empty()) return ENOENT;
+    int error = 0;
+    const UniqueFd look = open_host_path(path, O_PATH | (follow ? 0 : O_NOFOLLOW), error);
+    if (!look) return error;
+    return ::fstat(look.get(), &status) == 0 ? 0 : errno;
+}
+
 bool list_folder(int folder, bool hidden_left_out, std::vector<FolderEntry>& entries, int& error) {
     entries.clear();
     // A descriptor of its own: a directory stream reads from its descriptor's position. A folder

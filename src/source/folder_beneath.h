@@ -3,6 +3,7 @@
 // whatever its length, listing a folder's entries, and joining places.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <string>
@@ -26,6 +27,17 @@ UniqueFd open_resolved_beneath(int root, const std::string& name, int flags, boo
 // construction and of any length, each step no longer than a name. Empty with `error` set where
 // it cannot be opened (ELOOP or ENOTDIR where a step is a link or no folder).
 UniqueFd open_steps_beneath(int folder, std::string_view place, int flags, int& error);
+
+// `path`, a path of the host as given (the command line's), opened with `flags` as the kernel
+// opens it: links followed, ".." taken, a trailing "/" asking for a folder. Of any length: where
+// the kernel finds the path too long to take whole, it is opened a step at a time from "/" or
+// the current folder, each step a folder followed as the kernel would follow it. Empty with
+// `error` set where it cannot be opened.
+UniqueFd open_host_path(const std::string& path, int flags, int& error);
+
+// The file at `path` looked at as stat (or, not `follow`ing a last link, lstat) looks, of any
+// length; 0, else the errno.
+int look_at_host_path(const std::string& path, struct stat& status, bool follow = true);
 
 // What a folder's listing says an entry is, without following it.
 enum class EntryKind { kFolder, kLink, kOther };

@@ -32,4 +32,22 @@ private:
     std::vector<File> files_;
 };
 
+// Files held elsewhere, which outlive it, as an issue: an issue's files among an archive's
+// members, read where they lie without a copy.
+class HeldFilesSource final : public IssueSource {
+public:
+    // `files` point at files named as the issue knows them (`names`, in the same order).
+    HeldFilesSource(std::vector<std::string> names,
+                    std::vector<const std::vector<std::uint8_t>*> files)
+        : names_(std::move(names)), files_(std::move(files)) {}
+
+    std::vector<std::string> names(int) const override { return names_; }
+    std::unique_ptr<ByteSource> open(const std::string& name, int location) const override;
+    std::vector<SourceEntry> list() const override;
+
+private:
+    std::vector<std::string> names_;
+    std::vector<const std::vector<std::uint8_t>*> files_;
+};
+
 }  // namespace vortlen

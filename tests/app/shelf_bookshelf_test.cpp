@@ -91,5 +91,34 @@ TEST_F(ShelfBookshelfTest, TimedWaitsSayWhetherTheResultOrTheEndCame) {
     EXPECT_TRUE(search->wait_for(search->known(), milliseconds(0))) << "ended: no such result";
 }
 
+// What the searches could not search is gathered as each ends, each file once, without what the
+// walk named already: the program names those when it ends.
+TEST_F(ShelfBookshelfTest, SearchesKeepWhatTheyCouldNotSearchOnce) {
+    std::filesystem::remove_all(temp_.path() / "issue10");
+    EXPECT_TRUE(shelf_->search_problems().empty());
+    for (int run = 0; run < 2; ++run) {
+        const std::unique_ptr<BookshelfSearch> search = shelf_->search("swap");
+        search->wait_until_finished();
+    }
+    ASSERT_EQ(shelf_->search_problems().size(), 1u);
+    EXPECT_EQ(shelf_->search_problems().front().place, "issue10");
+    EXPECT_FALSE(shelf_->search_problems().front().what.empty());
+
+    // A file the walk could not read is the walk's to name, though the search meets it too.
+    const TempDirectory other;
+    std::filesystem::create_directory(other.path() / "issue");
+    other.write_file("issue/INDEX.DOC", "Issue\r\nNEWS/TXT    News\r\n");
+    other.write_file("issue/NEWS.TXT", "news\r\n");
+    std::filesystem::resize_file(other.path() / "issue/NEWS.TXT", (std::uint64_t{64} << 20) + 1);
+    std::filesystem::create_directory(other.path() / "second");
+    other.write_file("second/INDEX.DOC", "Second\r\n");
+    const OpenedPath opened = open_path(other.path().string());
+    ASSERT_TRUE(opened.shelf);
+    ASSERT_EQ(opened.shelf->problems().size(), 1u);
+    const ShelfBookshelf walked(opened.shelf);
+    walked.search("news")->wait_until_finished();
+    EXPECT_TRUE(walked.search_problems().empty());
+}
+
 }  // namespace
 }  // namespace vortlen

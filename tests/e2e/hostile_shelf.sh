@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A shelf a hostile party filled, from the command line: a ZIP of a few kilobytes that expands to
 # 17 GiB three archives deep, and an index naming a sparse file of 2 GiB, each beside a good
-# issue. Each is named and passed over, the good issue listed and searched, the status says so.
+# issue, and a ZIP of one disk image of zero bytes. Each is named and passed over, the good issue
+# listed and searched, the status says so.
 # Called as: bash hostile_shelf.sh BUILD_DIR SOURCE_DIR
 set -u
 
@@ -48,6 +49,48 @@ run --search swap "$work/sparse"
 [ "$status" -eq 2 ] || fail "sparse: --search status $status, not 2"
 [ "$err" = "vortlen: $work/sparse/large: larger than 64 MiB: NEWS.TXT" ] ||
     fail "sparse: --search said: $err"
+
+# --- A ZIP of one disk image of nothing but zero bytes, beside a good issue: one line that says so
+mkdir -p "$work/blank"
+cp -r "$sample" "$work/blank/good"
+python3 -c 'import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as archive:
+    archive.writestr("BLANK.DSK", bytes(800000))' "$work/blank/zeros.zip"
+run --list "$work/blank"
+[ "$status" -eq 1 ] || fail "blank: --list status $status, not 1"
+[ "$out" = "good	$good" ] || fail "blank: --list listed: $out"
+[ "$err" = "vortlen: zeros.zip: zero-filled: all 800000 bytes are 0, no disk image" ] ||
+    fail "blank: --list said: $err"
+
+# --- One ZIP given alone of more entries than one archive may hold, folders all: refused ---------
+python3 -c 'import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], "w") as archive:
+    for k in range(66000):
+        archive.writestr("D%d/" % k, b"")' "$work/folders.zip"
+run --list "$work/folders.zip"
+[ "$status" -eq 1 ] && [ "$err" = "vortlen: $work/folders.zip: expands beyond 65535 members" ] ||
+    fail "folders: --list ZIP: status $status: $err"
+
+# --- A PATH longer than the kernel takes whole, as a shelf and as an issue -----------------------
+deep="$work/deep"
+mkdir -p "$deep"
+(
+    cd "$deep" || exit 1
+    for level in a b c d e f g h i j k l m n o p q r s t; do
+        name=$(printf "$level%.0s" $(seq 250))
+        mkdir "$name" && cd "$name" || exit 1
+    done
+    mkdir shelf && cp -r "$sample" shelf/good
+) || fail "long: the folders could not be made"
+long="$deep"
+for level in a b c d e f g h i j k l m n o p q r s t; do long="$long/$(printf "$level%.0s" $(seq 250))"; done
+long="$long/shelf"
+run --list "$long"
+[ "$status" -eq 0 ] && [ "$out" = "good	$good" ] || fail "long: --list SHELF: status $status: $out $err"
+run --list "$long/good"
+[ "$status" -eq 0 ] && [ -n "$out" ] || fail "long: --list ISSUE: status $status: $err"
+run --search swap "$long"
+case "$status:$out" in "0:$long/good:"*) ;; *) fail "long: --search: status $status: $err" ;; esac
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures failure(s)"

@@ -137,6 +137,22 @@ printf '%s\n' "$out" | grep -q '^Error 53  at pgm-ctr: [0-9]*$' ||
     fail "missing INDEX.DOC: the report is not on the screen: $out"
 [ -z "$(ls -A "$empty")" ] || fail "files appeared in the empty issue: $(ls -A "$empty")"
 
+# --- A shelf with a file that cannot be read: named on standard error once the run ends, in the
+# words --list uses, after the program's name; the run's status is its own -------------------
+shelf="$work/shelf"
+mkdir -p "$shelf/good"
+cp "$issue"/* "$shelf/good/"
+printf 'PK\003\004 cut short' >"$shelf/bad.zip"
+run --dir "$shelf" --keys 'Q' --text -
+[ "$status" -eq 0 ] || fail "shelf with a damaged archive: status $status"
+[ "$err" = "vortlen-shot: bad.zip: damaged ZIP archive: no central directory (cut short?)" ] ||
+    fail "shelf with a damaged archive: standard error was: $err"
+if [ -x "$build_dir/vortlen" ]; then
+    listed=$("$build_dir/vortlen" --list "$shelf" 2>&1 >/dev/null)
+    [ "${listed#vortlen: }" = "${err#vortlen-shot: }" ] ||
+        fail "shelf with a damaged archive: --list said $listed, vortlen-shot $err"
+fi
+
 # --- Nothing was written into the issue by any of the runs ---------------------------------
 listing_after=$(ls -lA --time-style=full-iso "$issue")
 [ "$listing_before" = "$listing_after" ] ||

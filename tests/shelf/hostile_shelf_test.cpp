@@ -1,6 +1,7 @@
 // A shelf filled by a hostile party: bombs beside good issues, each file within its budget and
 // the run within its own, the cost counted as the files are read.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -66,6 +67,39 @@ Bytes member_count_bomb(int inner, int each) {
     return tools::write_zip(outer);
 }
 
+// `inner` archives of `each` entries that are no files, folders and links by turns, in one
+// archive.
+Bytes folder_count_bomb(int inner, int each) {
+    std::vector<tools::ZipMember> entries;
+    for (int k = 0; k < each; ++k) {
+        tools::ZipMember entry{"D" + std::to_string(k) + (k % 2 == 0 ? "/" : ""), {}};
+        if (k % 2 == 1) {
+            entry.bytes = bytes_of("D0");
+            entry.made_by = 3 << 8 | 20;  // Unix, its mode in the high half of the attributes
+            entry.external_attributes = 0120777u << 16;  // a symbolic link
+        }
+        entries.push_back(entry);
+    }
+    const Bytes one = tools::write_zip(entries);
+    std::vector<tools::ZipMember> outer;
+    for (int k = 0; k < inner; ++k) outer.push_back({"F" + std::to_string(k) + ".zip", one});
+    return tools::write_zip(outer);
+}
+
+// An archive of `size` bytes whose end record says that its central directory is all of them.
+Bytes directory_claim(std::size_t size) {
+    Bytes archive(size + 22);
+    const std::string local = "PK\3\4";
+    std::copy(local.begin(), local.end(), archive.begin());
+    const std::uint8_t end[22] = {'P', 'K', 5, 6, 0, 0, 0, 0, 1, 0, 1, 0,
+                                  static_cast<std::uint8_t>(size),
+                                  static_cast<std::uint8_t>(size >> 8),
+                                  static_cast<std::uint8_t>(size >> 16),
+                                  static_cast<std::uint8_t>(size >> 24)};
+    std::copy(std::begin(end), std::end(end), archive.begin() + static_cast<std::ptrdiff_t>(size));
+    return archive;
+}
+
 constexpr std::uint64_t kKiB = 1024;
 
 struct Bomb {
@@ -127,8 +161,31 @@ INSTANTIATE_TEST_SUITE_P(
         Bomb{"NestedBomb", [] { return nested_bomb(2, 4, 1024 * kKiB); },
              file_budget(2048 * kKiB, kMaxFileMembers), "expands beyond 2 MiB"},
         Bomb{"MemberCountBomb", [] { return member_count_bomb(16, 400); },
-             file_budget(kMaxFileExpandedBytes, 1000), "expands beyond 1000 members"}),
+             file_budget(kMaxFileExpandedBytes, 1000), "expands beyond 1000 members"},
+        // Folders and links are members too, though no file comes of them.
+        Bomb{"FolderCountBomb", [] { return folder_count_bomb(16, 400); },
+             file_budget(kMaxFileExpandedBytes, 1000), "expands beyond 1000 members"},
+        // The directory is held while the archive is read: charged before it is read.
+        Bomb{"DirectoryClaim", [] { return directory_claim(5 * 1024 * kKiB); },
+             file_budget(4 * 1024 * kKiB, kMaxFileMembers), "expands beyond 4 MiB"}),
     [](const auto& bomb) { return std::string(bomb.param.what); });
+
+// A short archive is read into memory whole before its members come out: that copy is charged
+// as it is made, so that an archive of 3 MiB stored holds 6 MiB, beyond a budget of 4 MiB.
+TEST(ArchiveCopies, AreChargedAsTheyAreMade) {
+    const TempDirectory dir;
+    const fs::path shelf = dir.path() / "shelf";
+    write_folder(shelf / "a-good", simple_issue("A"));
+    Files issue = simple_issue("Stored");
+    issue.push_back({"LONG.TXT", Bytes(3 * 1024 * kKiB, 'x')});
+    std::vector<tools::ZipMember> members;
+    for (const auto& [name, bytes] : issue) members.push_back({name, bytes, tools::ZipMethod::kStored});
+    write_bytes(shelf / "stored.zip", tools::write_zip(members));
+    EXPECT_EQ(listing(walk_folder(shelf.string(), file_budget(4 * 1024 * kKiB, 100), nullptr)),
+              "a-good\tA\nproblem: stored.zip: expands beyond 4 MiB\n");
+    EXPECT_EQ(listing(walk_folder(shelf.string(), file_budget(7 * 1024 * kKiB, 100), nullptr)),
+              "a-good\tA\nstored.zip\tStored\n");
+}
 
 // Where the run's overall bound is reached by what the archives hold, the shelf is cut at the
 // same file on every run, whichever of the workers finished first, and says so.
@@ -305,6 +362,52 @@ TEST(LongPlaces, OpenFromTheScreens) {
     ASSERT_EQ(opened.shelf->issues().size(), 2u);
     EXPECT_GT(opened.shelf->issues().back().place.size(), 4096u);
     for (std::size_t k = 0; k < 2; ++k) EXPECT_TRUE(holds_index(*opened.shelf->open_issue(k)));
+}
+
+// `made` moved beneath `levels` folders of 250-byte names made a step at a time beneath `base`, so
+// that its path is longer than the kernel takes whole; its path.
+std::string moved_deep(const fs::path& base, int levels, const fs::path& made) {
+    int here = ::open(base.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    std::string path = base.string();
+    for (int k = 0; k < levels; ++k) {
+        const std::string name(250, static_cast<char>('a' + k));
+        EXPECT_EQ(::mkdirat(here, name.c_str(), 0700), 0);
+        const int next = ::openat(here, name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        ::close(here);
+        here = next;
+        path += "/" + name;
+    }
+    EXPECT_EQ(::renameat(AT_FDCWD, made.c_str(), here, made.filename().c_str()), 0);
+    ::close(here);
+    return path + "/" + made.filename().string();
+}
+
+// A PATH of any length opens as a shorter one does: a shelf, an issue's folder, an archive, a
+// path through an archive, and the places of the shelf again from its screens.
+TEST(LongPaths, OpenAsShorterOnesDo) {
+    const TempDirectory dir;
+    write_folder(dir.path() / "shelf/issue", simple_issue("Folder"));
+    write_bytes(dir.path() / "shelf/club.zip", zip_of({{"B.DSK", jv1_image(simple_issue("B"))},
+                                                       {"C.DSK", jv1_image(simple_issue("C"))}}));
+    const std::string shelf = moved_deep(dir.path(), 20, dir.path() / "shelf");
+    ASSERT_GT(shelf.size(), 5000u);
+    const OpenedPath opened = open_path(shelf);
+    ASSERT_TRUE(opened.shelf);
+    ASSERT_EQ(opened.shelf->issues().size(), 3u);
+    for (std::size_t k = 0; k < 3; ++k) EXPECT_TRUE(holds_index(*opened.shelf->open_issue(k)));
+    for (const char* place : {"issue", "club.zip/C.DSK", "club.zip//./B.DSK"}) {
+        SCOPED_TRACE(place);
+        EXPECT_TRUE(holds_index(*open_one_issue(shelf + "/" + place)));
+    }
+    const OpenedPath archive = open_path(shelf + "/club.zip");
+    ASSERT_TRUE(archive.shelf);
+    EXPECT_EQ(archive.shelf->issues().size(), 2u);
+    try {
+        open_path(shelf + "/missing");
+        ADD_FAILURE() << "opened";
+    } catch (const SourceError& error) {
+        EXPECT_STREQ(error.what(), "no such file or directory");
+    }
 }
 
 // Inside a folder issue on a shelf a name starting with "." is not there, as inside an archive;

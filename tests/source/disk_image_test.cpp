@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "source/disk/crc16.h"
+#include "source/disk/disk_image.h"
 #include "source/disk/image_format.h"
 #include "source/disk/write/dos_writer.h"
 #include "source/disk/write/image_writers.h"
@@ -40,7 +41,8 @@ Bytes contents(const SectorPlan& plan) {
     return bytes;
 }
 
-SectorMap make_map(const std::vector<SectorPlan>& plans) {
+// `blank`: every sector's contents zero bytes, as on a disk nothing was written on.
+SectorMap make_map(const std::vector<SectorPlan>& plans, bool blank = false) {
     SectorMap map;
     for (const SectorPlan& plan : plans) {
         Sector sector;
@@ -50,7 +52,7 @@ SectorMap make_map(const std::vector<SectorPlan>& plans) {
         sector.density = plan.density;
         sector.data_mark = plan.mark;
         sector.crc_error = plan.crc_error;
-        sector.data = map.keep(contents(plan));
+        sector.data = map.keep(blank ? Bytes(static_cast<std::size_t>(plan.size), 0) : contents(plan));
         map.add(plan.cylinder, plan.side, sector);
     }
     return map;
@@ -809,6 +811,32 @@ std::vector<Damaged> damaged() {
         {"HfeTracksOfOneByte", with_hfe_tracks(small_hfe(), std::nullopt, 2), ImageFormat::kHfe},
         {"HfeEveryTrackInItsHeader", with_hfe_tracks(small_hfe(), 0, 1024), ImageFormat::kHfe},
     };
+}
+
+// A file of nothing but zero bytes, and an image every sector of which holds only zero bytes,
+// are said to be what they are, in one line, not taken for images whose directory is missing.
+TEST(BlankImage, IsSaidToBeBlank) {
+    struct Blank {
+        const char* name;
+        Bytes bytes;
+        const char* words;
+    };
+    const SectorMap blank = make_map(jv1_specs(35), true);
+    const Blank cases[] = {
+        {"ZerosTheSizeOfAJv3", Bytes(1'000'000, 0),
+         "zero-filled: all 1000000 bytes are 0, no disk image"},
+        {"Jv3OfBlankSectors", write_jv3(blank), "every sector is zero-filled: a blank disk, no files"},
+        {"DmkOfBlankSectors", write_dmk(blank), "every sector is zero-filled: a blank disk, no files"},
+    };
+    for (const Blank& image : cases) {
+        ASSERT_TRUE(looks_like_disk_image(image.bytes)) << image.name;
+        try {
+            open_disk_image(image.bytes);
+            ADD_FAILURE() << image.name << ": opened";
+        } catch (const SourceError& error) {
+            EXPECT_STREQ(error.what(), image.words) << image.name;
+        }
+    }
 }
 
 class DamagedImage : public testing::TestWithParam<Damaged> {};

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "search/text_search.h"
+#include "shelf/problem_report.h"
 #include "shelf/shelf_search.h"
 
 namespace vortlen {
@@ -13,8 +14,15 @@ namespace {
 // own thread only, one at a time, so the one line made for them needs no lock of its own.
 class SearchOfShelf final : public BookshelfSearch {
 public:
-    SearchOfShelf(std::shared_ptr<const Shelf> shelf, const std::string& typed)
-        : search_(std::move(shelf), TextQuery(typed)) {}
+    SearchOfShelf(std::shared_ptr<const Shelf> shelf, const std::string& typed,
+                  std::shared_ptr<ShelfBookshelf::SearchedProblems> met)
+        : search_(std::move(shelf), TextQuery(typed)), met_(std::move(met)) {}
+    ~SearchOfShelf() override {
+        search_.cancel();
+        met_->add(search_.problems());
+    }
+    SearchOfShelf(const SearchOfShelf&) = delete;
+    SearchOfShelf& operator=(const SearchOfShelf&) = delete;
 
     const FoundLine* wait_for(std::size_t index) override {
         if (index == SIZE_MAX || search_.wait_for(index + 1) <= index) return nullptr;
@@ -33,13 +41,26 @@ public:
 
 private:
     ShelfSearch search_;
+    std::shared_ptr<ShelfBookshelf::SearchedProblems> met_;
     FoundLine line_;  // the result last asked for
 };
 
 }  // namespace
 
+void ShelfBookshelf::SearchedProblems::add(const std::vector<ShelfProblem>& met) {
+    for (const ShelfProblem& problem : met) {
+        if (named.emplace(problem.place, problem.what).second) problems.push_back(problem);
+    }
+}
+
+void report_shelf_problems(std::FILE* err, const ShelfBookshelf& shelf, std::string_view program) {
+    report_problems(err, shelf.shelf(), program);
+    for (const ShelfProblem& problem : shelf.search_problems())
+        report(err, problem.place, problem.what, program);
+}
+
 std::unique_ptr<BookshelfSearch> ShelfBookshelf::search(const std::string& typed) const {
-    return std::make_unique<SearchOfShelf>(shelf_, typed);
+    return std::make_unique<SearchOfShelf>(shelf_, typed, searched_);
 }
 
 }  // namespace vortlen

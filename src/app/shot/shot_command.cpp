@@ -59,7 +59,11 @@ std::optional<ShotResult> run_on(const std::string& dir, std::vector<Key> keys, 
         return std::nullopt;
     }
     if (opened.shelf) {
-        return run_shelf_headless(ShelfBookshelf(opened.shelf), std::move(keys), err);
+        const ShelfBookshelf shelf(opened.shelf);
+        ShotResult result = run_shelf_headless(shelf, std::move(keys), err);
+        // As the program names them when a shelf read on its screens ends.
+        report_shelf_problems(err, shelf, "vortlen-shot");
+        return result;
     }
     return run_reader_headless(*opened.issue, std::move(keys), err);
 }

@@ -97,8 +97,10 @@ UniqueFd memory_file_of(std::span<const std::uint8_t> bytes) {
 
 std::vector<MemoryIssueSource::File> read_archive_bytes(const std::vector<std::uint8_t>& bytes,
                                                         ReadBudget* budget) {
-    const UniqueFd file = memory_file_of(bytes);
-    return read_archive_members(file.get(), budget);
+    // Read where the bytes lie: an archive inside another is held once, by its member.
+    if (looks_like_zip(bytes)) return read_zip_members(std::span(bytes), budget);
+    if (looks_like_lha(bytes)) return read_lha_members(std::span(bytes), budget);
+    throw SourceError("not a ZIP or LHA archive");
 }
 
 void read_the_local_time_zone_once() { ::setenv("TZ", ":/etc/localtime", 0); }

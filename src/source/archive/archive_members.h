@@ -29,12 +29,12 @@ std::vector<MemoryIssueSource::File> read_archive_members(int fd,
                                                           ReadBudget* budget = nullptr);
 
 // A descriptor on a copy of `bytes` that touches no file system (an anonymous memory file), at
-// its start: how an archive held in memory is handed to the archive libraries, which read from a
-// descriptor. Throws SourceError where none can be made.
+// its start: bytes made in memory handed to what reads a descriptor (the tests, the fuzz
+// targets). Throws SourceError where none can be made.
 UniqueFd memory_file_of(std::span<const std::uint8_t> bytes);
 
-// The members of the archive held in `bytes`, read through a memory file, charged to `budget`
-// (may be null) as they come out.
+// The members of the archive held in `bytes`, read where they lie (no copy of the archive is
+// made), charged to `budget` (may be null) as they come out.
 std::vector<MemoryIssueSource::File> read_archive_bytes(const std::vector<std::uint8_t>& bytes,
                                                         ReadBudget* budget);
 

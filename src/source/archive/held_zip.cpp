@@ -47,6 +47,9 @@ struct Inflating {
 std::shared_ptr<const HeldZip> HeldZip::hold(int fd, std::int64_t size) {
     std::shared_ptr<HeldZip> held(new HeldZip);
     std::vector<ZipEntry> entries;
+    // The directory is held for the run: within what one file may hold, else read (and refused)
+    // as a file beyond its budget.
+    FileBudget directory;
     try {
         entries = read_zip_directory(
             [&](std::int64_t offset, std::size_t count) {
@@ -54,9 +57,11 @@ std::shared_ptr<const HeldZip> HeldZip::hold(int fd, std::int64_t size) {
                 bytes.resize(offset < 0 ? 0 : read_at(fd, bytes.data(), count, offset));
                 return bytes;
             },
-            size);
+            size, &directory);
     } catch (const SourceError&) {
         return nullptr;  // refused by the archive library's reading, in its words
+    } catch (const BudgetSpent&) {
+        return nullptr;
     }
     std::uint64_t total = 0;
     std::erase_if(entries, [](const ZipEntry& entry) { return !entry.is_file; });

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <span>
 
 #include "source/archive/member_rules.h"
 #include "source/source_error.h"
@@ -24,19 +25,32 @@ namespace {
 
 constexpr std::size_t kBlockBytes = 64 * 1024;
 
+// The archive's file, or the archive held in memory (an archive inside another), read where it
+// lies.
 struct FileCursor {
     int fd = -1;
     std::int64_t size = 0;
     std::int64_t position = 0;
     bool failed = false;  // a read of the file itself failed (not the archive's damage)
     int error = 0;
+    std::span<const std::uint8_t> held;  // where fd is -1
+
+    // Up to `count` bytes from `offset`, as pread gives them.
+    ssize_t read_at(void* into, std::size_t count, std::int64_t offset) const {
+        if (fd >= 0) return ::pread(fd, into, count, offset);
+        if (offset < 0 || offset >= size) return 0;
+        const std::size_t got =
+            std::min(count, held.size() - static_cast<std::size_t>(offset));
+        std::memcpy(into, held.data() + offset, got);
+        return static_cast<ssize_t>(got);
+    }
 };
 
 int read_bytes(void* handle, void* into, std::size_t count) {
     auto& cursor = *static_cast<FileCursor*>(handle);
     ssize_t got;
     do {
-        got = ::pread(cursor.fd, into, count, cursor.position);
+        got = cursor.read_at(into, count, cursor.position);
     } while (got < 0 && errno == EINTR);
     if (got < 0) {
         cursor.failed = true;
@@ -118,10 +132,10 @@ void read_member(LHAReader* reader, const LHAFileHeader& header, MemberCollector
 bool ends_at(const FileCursor& cursor, std::int64_t position) {
     if (position >= cursor.size) return true;
     std::array<std::uint8_t, 512> rest;
-    if (::pread(cursor.fd, rest.data(), 1, position) != 1) return false;
+    if (cursor.read_at(rest.data(), 1, position) != 1) return false;
     if (rest[0] == 0) return true;  // the end mark: whatever follows it is no member
     while (position < cursor.size) {
-        const ssize_t got = ::pread(cursor.fd, rest.data(), rest.size(), position);
+        const ssize_t got = cursor.read_at(rest.data(), rest.size(), position);
         if (got <= 0) return false;
         const auto read = std::span(rest).first(static_cast<std::size_t>(got));
         if (!std::all_of(read.begin(), read.end(), [](std::uint8_t b) { return b == 0x1A; })) {
@@ -178,11 +192,8 @@ std::string method_of(const LHAFileHeader& header) {
     return std::string(header.compress_method, strnlen(header.compress_method, 5));
 }
 
-}  // namespace
-
-std::vector<MemoryIssueSource::File> read_lha_members(int fd, std::int64_t size,
-                                                      ReadBudget* budget) {
-    FileCursor cursor{fd, size, 0, false, 0};
+// The members of the archive `cursor` reads.
+std::vector<MemoryIssueSource::File> read_members(FileCursor& cursor, ReadBudget* budget) {
     std::unique_ptr<LHAInputStream, StreamFree> stream(lha_input_stream_new(&kStreamType, &cursor));
     if (!stream) throw SourceError("out of memory opening the archive");
     std::unique_ptr<LHAReader, ReaderFree> reader(lha_reader_new(stream.get()));
@@ -203,7 +214,10 @@ std::vector<MemoryIssueSource::File> read_lha_members(int fd, std::int64_t size,
         member_start += static_cast<std::int64_t>(header->raw_data_len + header->compressed_length);
         std::string name = checked_member_name(stored_name(*header));
         const std::string method = method_of(*header);
-        if (method == LHA_COMPRESS_TYPE_DIR) continue;  // a folder or a link: no file to read
+        if (method == LHA_COMPRESS_TYPE_DIR) {
+            members.pass_over();  // a folder or a link: no file to read
+            continue;
+        }
         members.begin(std::move(name), header->length);
         if (lha_decoder_for_name(const_cast<char*>(method.c_str())) == nullptr) {
             refuse_member(members.current_name(),
@@ -212,6 +226,20 @@ std::vector<MemoryIssueSource::File> read_lha_members(int fd, std::int64_t size,
         read_member(reader.get(), *header, members, crc16, cursor);
     }
     return members.take();
+}
+
+}  // namespace
+
+std::vector<MemoryIssueSource::File> read_lha_members(int fd, std::int64_t size,
+                                                      ReadBudget* budget) {
+    FileCursor cursor{fd, size, 0, false, 0, {}};
+    return read_members(cursor, budget);
+}
+
+std::vector<MemoryIssueSource::File> read_lha_members(std::span<const std::uint8_t> bytes,
+                                                      ReadBudget* budget) {
+    FileCursor cursor{-1, static_cast<std::int64_t>(bytes.size()), 0, false, 0, bytes};
+    return read_members(cursor, budget);
 }
 
 }  // namespace vortlen

@@ -89,6 +89,10 @@ void MemberCollector::begin(std::string name, std::uint64_t declared_size, bool 
     }
 }
 
+void MemberCollector::pass_over() {
+    if (budget_ != nullptr) budget_->charge(0, 1);
+}
+
 std::vector<MemoryIssueSource::File> MemberCollector::take() {
     if (!files_.empty()) check_complete();
     exact_size_.reset();

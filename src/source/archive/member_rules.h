@@ -46,6 +46,9 @@ public:
     // grown piece by piece.
     void begin(std::string name, std::uint64_t declared_size, bool exact = false);
     void append(std::span<const std::uint8_t> bytes);
+    // An entry that is no file (a folder, a link) was seen and is passed over: a member all the
+    // same, charged as one, so that an archive of nothing but folders is bounded as any other.
+    void pass_over();
     std::uint64_t current_size() const { return files_.back().bytes.size(); }
     const std::string& current_name() const { return files_.back().name; }
     std::vector<MemoryIssueSource::File> take();

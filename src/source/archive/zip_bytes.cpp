@@ -16,11 +16,14 @@ constexpr std::uint16_t kEncrypted = 0x1;
 
 std::vector<MemoryIssueSource::File> read_zip_at(const ReadArchiveAt& read_at, std::int64_t size,
                                                  ReadBudget* budget) {
-    const std::vector<ZipEntry> entries = read_zip_directory(read_at, size);
+    const std::vector<ZipEntry> entries = read_zip_directory(read_at, size, budget);
     MemberCollector members(budget);
     for (const ZipEntry& entry : entries) {
         std::string name = checked_member_name(entry.name);
-        if (!entry.is_file) continue;
+        if (!entry.is_file) {
+            members.pass_over();
+            continue;
+        }
         members.begin(std::move(name), entry.size, true);
         if (entry.flags & kEncrypted)
             refuse_member(members.current_name(), "encrypted, which the program does not read");

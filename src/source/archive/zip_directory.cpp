@@ -250,8 +250,10 @@ bool looks_like_zip(std::span<const std::uint8_t> head) {
            starts_with(head, "PK\3\4", 4);
 }
 
-std::vector<ZipEntry> read_zip_directory(const ReadArchiveAt& read_at, std::int64_t size) {
+std::vector<ZipEntry> read_zip_directory(const ReadArchiveAt& read_at, std::int64_t size,
+                                         ReadBudget* budget) {
     const EndRecord end = end_record(read_at, size);
+    if (budget != nullptr) budget->charge(end.directory_bytes, 0);
     std::vector<Listed> listed = listed_entries(read_at, end);
     std::vector<std::optional<LocalHeader>> locals;
     locals.reserve(listed.size());

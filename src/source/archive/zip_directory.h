@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "source/read_budget.h"
+
 namespace vortlen {
 
 // `count` bytes of the archive from `offset`, fewer at its end; throws SourceError where the
@@ -47,7 +49,10 @@ struct ZipEntry {
 //   directory (a field a local header leaves 0 for the data descriptor after the data is taken
 //   from the directory), stored with two sizes, whose data runs past the archive or into the
 //   directory, or shares bytes with another member's.
-// `size` is the archive's length, `read_at` how its bytes are read.
-std::vector<ZipEntry> read_zip_directory(const ReadArchiveAt& read_at, std::int64_t size);
+// `size` is the archive's length, `read_at` how its bytes are read. The directory is held while
+// the archive is read: its bytes are charged to `budget` (may be null) before they are read, so
+// that a directory that claims gigabytes is stopped there.
+std::vector<ZipEntry> read_zip_directory(const ReadArchiveAt& read_at, std::int64_t size,
+                                         ReadBudget* budget = nullptr);
 
 }  // namespace vortlen

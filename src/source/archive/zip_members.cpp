@@ -14,6 +14,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "source/archive/member_rules.h"
@@ -45,21 +46,27 @@ std::size_t read_into(int fd, std::uint8_t* into, std::size_t count, std::int64_
 
 // The archive file as libarchive and the directory's checks ask for it: blocks from a position,
 // skips and seeks, never moving the descriptor's own offset. Its bytes are held in memory when
-// the archive is short enough, and read from the descriptor when not.
+// the archive is already held (an archive inside another) or short enough, and read from the
+// descriptor when not. A copy made here is charged to the budget before it is made.
 struct FileCursor {
     int fd = -1;
     std::int64_t size = 0;
     std::int64_t position = 0;
     bool held = false;
-    std::vector<std::uint8_t> bytes;  // the whole archive where held, else the last block read
+    std::span<const std::uint8_t> bytes;  // the whole archive, where held
+    std::vector<std::uint8_t> copy;       // the file's bytes read into memory, or the last block
 
-    FileCursor(int file, std::int64_t length) : fd(file), size(length) {
+    FileCursor(int file, std::int64_t length, ReadBudget* budget) : fd(file), size(length) {
         if (size > kHeldBytes) return;
-        bytes.resize(static_cast<std::size_t>(size));
-        bytes.resize(read_into(fd, bytes.data(), bytes.size(), 0));
+        if (budget != nullptr) budget->charge(static_cast<std::uint64_t>(size), 0);
+        copy.resize(static_cast<std::size_t>(size));
+        copy.resize(read_into(fd, copy.data(), copy.size(), 0));
+        bytes = copy;
         size = static_cast<std::int64_t>(bytes.size());
         held = true;
     }
+    explicit FileCursor(std::span<const std::uint8_t> archive)
+        : size(static_cast<std::int64_t>(archive.size())), held(true), bytes(archive) {}
 
     // `count` bytes from `offset`, fewer at the end.
     std::vector<std::uint8_t> read_at(std::int64_t offset, std::size_t count) const {
@@ -70,7 +77,7 @@ struct FileCursor {
         }
         if (offset < 0 || offset >= size) return {};
         const auto start = static_cast<std::size_t>(offset);
-        const std::size_t end = std::min(bytes.size(), start + std::min(count, bytes.size()));
+        const std::size_t end = start + std::min(count, bytes.size() - start);
         return std::vector<std::uint8_t>(bytes.begin() + static_cast<std::ptrdiff_t>(start),
                                          bytes.begin() + static_cast<std::ptrdiff_t>(end));
     }
@@ -86,17 +93,17 @@ la_ssize_t read_block(archive* reading, void* data, const void** buffer) {
         cursor.position += got;
         return got;
     }
-    cursor.bytes.resize(kBlockBytes);
+    cursor.copy.resize(kBlockBytes);
     ssize_t got;
     do {
-        got = ::pread(cursor.fd, cursor.bytes.data(), kBlockBytes, cursor.position);
+        got = ::pread(cursor.fd, cursor.copy.data(), kBlockBytes, cursor.position);
     } while (got < 0 && errno == EINTR);
     if (got < 0) {
         archive_set_error(reading, errno, "cannot read the archive: %s", std::strerror(errno));
         return ARCHIVE_FATAL;
     }
     cursor.position += got;
-    *buffer = cursor.bytes.data();
+    *buffer = cursor.copy.data();
     return got;
 }
 
@@ -206,16 +213,13 @@ void read_member(archive* reading, MemberCollector& members, const ZipEntry* lis
     if (listed) check_zip_crc(static_cast<std::uint32_t>(computed), listed->crc, members);
 }
 
-}  // namespace
-
-std::vector<MemoryIssueSource::File> read_zip_members(int fd, std::int64_t size,
-                                                      ReadBudget* budget) {
-    auto cursor = std::make_unique<FileCursor>(fd, size);
+// The members of the archive `cursor` reads.
+std::vector<MemoryIssueSource::File> read_members(FileCursor& cursor, ReadBudget* budget) {
     // The records first, by the program's one reader of them: libarchive reads the data of an
     // archive whose directory and local headers agree in every way.
     ListedEntries listed(read_zip_directory(
-        [&](std::int64_t offset, std::size_t count) { return cursor->read_at(offset, count); },
-        cursor->size));
+        [&](std::int64_t offset, std::size_t count) { return cursor.read_at(offset, count); },
+        cursor.size, budget));
     const Utf8ThreadLocale names_as_stored;
     std::unique_ptr<archive, ArchiveFree> reading(archive_read_new());
     if (!reading) throw SourceError("out of memory opening the archive");
@@ -224,7 +228,7 @@ std::vector<MemoryIssueSource::File> read_zip_members(int fd, std::int64_t size,
     archive_read_set_read_callback(reading.get(), read_block);
     archive_read_set_seek_callback(reading.get(), seek_to);
     archive_read_set_skip_callback(reading.get(), skip_by);
-    archive_read_set_callback_data(reading.get(), cursor.get());
+    archive_read_set_callback_data(reading.get(), &cursor);
     if (archive_read_open1(reading.get()) != ARCHIVE_OK) {
         throw SourceError("damaged ZIP archive: " + why(reading.get()));
     }
@@ -243,7 +247,10 @@ std::vector<MemoryIssueSource::File> read_zip_members(int fd, std::int64_t size,
         if (raw == nullptr) throw SourceError("damaged ZIP archive: a member has no readable name");
         const ZipEntry* const entry_listed = listed.next(raw);
         std::string name = checked_member_name(raw);
-        if (archive_entry_filetype(entry) != AE_IFREG) continue;  // folders are in the paths
+        if (archive_entry_filetype(entry) != AE_IFREG) {
+            members.pass_over();  // folders are in the paths
+            continue;
+        }
         const bool stated = archive_entry_size_is_set(entry);
         const std::uint64_t declared =
             stated ? static_cast<std::uint64_t>(archive_entry_size(entry)) : 0;
@@ -254,6 +261,20 @@ std::vector<MemoryIssueSource::File> read_zip_members(int fd, std::int64_t size,
         read_member(reading.get(), members, entry_listed);
     }
     return members.take();
+}
+
+}  // namespace
+
+std::vector<MemoryIssueSource::File> read_zip_members(int fd, std::int64_t size,
+                                                      ReadBudget* budget) {
+    FileCursor cursor(fd, size, budget);
+    return read_members(cursor, budget);
+}
+
+std::vector<MemoryIssueSource::File> read_zip_members(std::span<const std::uint8_t> bytes,
+                                                      ReadBudget* budget) {
+    FileCursor cursor(bytes);
+    return read_members(cursor, budget);
 }
 
 }  // namespace vortlen

@@ -1,5 +1,6 @@
 #include "source/disk/disk_image.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,29 @@
 #include "source/source_limits.h"
 
 namespace vortlen {
+
+namespace {
+
+bool all_zero(std::span<const std::uint8_t> bytes) {
+    return std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t byte) { return byte == 0; });
+}
+
+// True when the map holds sectors and every one of them holds only zero bytes: a disk nothing
+// was ever written on, or one erased.
+bool every_sector_zero(const disk::SectorMap& map) {
+    bool any = false;
+    for (int cylinder = 0; cylinder < map.cylinders(); ++cylinder) {
+        for (int side = 0; side < std::max(map.sides(), 1); ++side) {
+            for (const disk::Sector& sector : map.track(cylinder, side)) {
+                if (!all_zero(sector.data)) return false;
+                any = true;
+            }
+        }
+    }
+    return any;
+}
+
+}  // namespace
 
 bool looks_like_disk_image(std::span<const std::uint8_t> image) {
     return image.size() <= kMaxImageBytes && disk::detect_image_format(image).has_value();
@@ -20,15 +44,26 @@ std::unique_ptr<IssueSource> open_disk_image(std::span<const std::uint8_t> image
         throw SourceError("larger than any disk image (" + std::to_string(kMaxImageBytes / kMiB) +
                           " MiB)");
     }
+    // A file of nothing but zero bytes is said to be that, not taken for an image whose
+    // directory is missing.
+    if (!image.empty() && all_zero(image)) {
+        throw SourceError("zero-filled: all " + std::to_string(image.size()) +
+                          " bytes are 0, no disk image");
+    }
     const auto format = disk::detect_image_format(image);
     if (!format) throw SourceError("not a TRS-80 disk image");
-    disk::SectorMap map = disk::load_image(image, std::move(owner), *format);
+    // The owner is kept here too: the image is read again below where the map is gone.
+    disk::SectorMap map = disk::load_image(image, owner, *format);
     // An image cut short whose directory cannot be read is refused as cut short first: that is
     // why its directory is not there.
     const std::vector<std::string> damage = map.damage();
     try {
         return std::make_unique<disk::DiskSource>(std::move(map));
     } catch (const SourceError& error) {
+        // Read again only on the way out: an image of blank sectors is said to be blank.
+        if (every_sector_zero(disk::load_image(image, nullptr, *format))) {
+            throw SourceError("every sector is zero-filled: a blank disk, no files");
+        }
         if (damage.empty()) throw;
         throw SourceError(damage.front() + "; " + error.what());
     }

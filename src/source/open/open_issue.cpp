@@ -19,6 +19,7 @@
 #include "source/errno_words.h"
 #include "source/fd_source.h"
 #include "source/issue_members.h"
+#include "source/folder_beneath.h"
 #include "source/source_error.h"
 #include "source/source_limits.h"
 #include "source/unique_fd.h"
@@ -49,8 +50,9 @@ std::vector<std::uint8_t> read_at(int fd, std::size_t count, off_t offset) {
 
 std::unique_ptr<IssueSource> open_file(const std::string& path) {
     // Never waiting, never taking a terminal: the path was looked at, but may have changed.
-    const UniqueFd file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (!file) fail_with_errno();
+    int error = 0;
+    const UniqueFd file = open_host_path(path, O_RDONLY | O_NONBLOCK | O_NOCTTY, error);
+    if (!file) throw SourceError(errno_words(error));
     IssueFile content = read_issue_file(file.get());
     switch (content.kind) {
         case IssueFile::Kind::kArchive:
@@ -65,6 +67,16 @@ std::unique_ptr<IssueSource> open_file(const std::string& path) {
 }  // namespace
 
 IssueFile read_issue_file(int fd, ReadBudget* budget) {
+    if (budget == nullptr) {
+        // Read alone, a file is bounded as a file found on a shelf is (what it expands to, its
+        // members, its directory), and a budget it spends is what is wrong with it.
+        FileBudget own;
+        try {
+            return read_issue_file(fd, &own);
+        } catch (const BudgetSpent& spent) {
+            throw SourceError(spent.what());
+        }
+    }
     IssueFile content;
     struct stat status {};
     if (::fstat(fd, &status) != 0) fail_with_errno();
@@ -103,7 +115,9 @@ IssueFile read_issue_file(int fd, ReadBudget* budget) {
 std::unique_ptr<IssueSource> open_issue(const std::string& path) {
     // A look before anything is opened: a FIFO or a device is named for what it is, unopened.
     struct stat status {};
-    if (::stat(path.c_str(), &status) != 0) fail_with_errno();
+    if (const int error = look_at_host_path(path, status); error != 0) {
+        throw SourceError(errno_words(error));
+    }
     if (S_ISDIR(status.st_mode)) return std::make_unique<DirectorySource>(path);
     if (!S_ISREG(status.st_mode)) throw SourceError(kNoKind);
     return open_file(path);

@@ -31,7 +31,8 @@ struct IssueFile {
 
 // Reads the file open on `fd` (from its start; anything but a regular file is kNone). Throws
 // SourceError where a read fails or an archive or image is damaged beyond reading its files; an
-// archive's members are charged to `budget` (may be null) as they come out.
+// archive's members are charged to `budget` as they come out; without one, to a budget of the
+// file's own (as one file found on a shelf has), a budget spent then being its SourceError.
 IssueFile read_issue_file(int fd, ReadBudget* budget = nullptr);
 
 }  // namespace vortlen
