@@ -37,6 +37,12 @@ set(VORTLEN_ZIP_DATA inflate.cpp inflate.h zip_member_data.cpp zip_member_data.h
     zip_bytes.h zip_directory.cpp zip_directory.h zip_records.h)
 vortlen_library(vortlen_zip_data IN src/source/archive FILES ${VORTLEN_ZIP_DATA}
                 USES vortlen_member_rules)
+# The program's own reading of an LHA archive (headers, every method decoded) and of an archive
+# held in memory, ZIP or LHA by content: pure C++, the page's reading of the archives it is given;
+# the program reads the same archives through liblhasa and is tested against it.
+set(VORTLEN_LHA_DATA lha_data.cpp lha_data.h lha_tree.h held_archive.cpp held_archive.h)
+vortlen_library(vortlen_lha_data IN src/source/archive FILES ${VORTLEN_LHA_DATA}
+                USES vortlen_zip_data)
 # The shelf of what is held in memory (pure): the natural order, titles, one issue read and
 # searched, copies, the walk of an archive's members and the paths within them, the search of
 # every issue. The program walks the host's folders on top of it (vortlen_shelf); the page walks
@@ -75,8 +81,9 @@ pkg_check_modules(LHASA REQUIRED IMPORTED_TARGET liblhasa)
 # zlib's CRC-32, for the program's own check of a ZIP member's data.
 pkg_check_modules(ZLIB REQUIRED IMPORTED_TARGET zlib)
 vortlen_library(vortlen_archive src/source/archive
-                EXCEPT ${VORTLEN_MEMBER_RULES} ${VORTLEN_ZIP_DATA}
-                USES vortlen_source vortlen_member_rules vortlen_zip_data PkgConfig::LIBARCHIVE
+                EXCEPT ${VORTLEN_MEMBER_RULES} ${VORTLEN_ZIP_DATA} ${VORTLEN_LHA_DATA}
+                USES vortlen_source vortlen_member_rules vortlen_zip_data vortlen_lha_data
+                     PkgConfig::LIBARCHIVE
                      PkgConfig::LHASA PkgConfig::ZLIB)
 # Opening an issue by its kind: a directory, an archive, a disk image.
 vortlen_library(vortlen_open src/source/open USES vortlen_source vortlen_archive)

@@ -1,15 +1,15 @@
 // Writes small LHA archives with level-0 headers, as the DOS archivers did, in three methods no
 // packaged archiver here writes: -lh0- (stored), -lz5- (LArc's LZSS: a 4 KB ring, copies of 3
-// to 18 bytes) and -lh1- (LHarc 1's adaptive Huffman coding, literals only). Used by the tests;
-// a header may be made to lie about the length for hostile archives.
+// to 18 bytes) and -lh1- (LHarc 1's adaptive Huffman coding over the program's tree, literals
+// only). Used by the tests; a header may be made to lie about the length for hostile archives.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "source/archive/lha_tree.h"
 
 namespace vortlen::tools {
 
@@ -89,80 +89,14 @@ inline std::vector<std::uint8_t> encode_lz5(const std::vector<std::uint8_t>& byt
     return out;
 }
 
-// LHarc 1's adaptive Huffman tree over 314 symbols (256 literals, 58 copy lengths): leaves start
-// at frequency 1, nodes stay in order of frequency, siblings side by side; after each symbol its
-// leaf and every node above it gain one and trade places with the last node of lower frequency.
-// Only literals are coded, and inputs stay short of the point (a root frequency of 8000h) where
-// the decoder rebuilds the tree.
-class Lh1Tree {
-public:
-    static constexpr int kSymbols = 314;
-    static constexpr int kNodes = 2 * kSymbols - 1;
-    static constexpr int kRoot = kNodes - 1;
-
-    Lh1Tree() {
-        for (int i = 0; i < kSymbols; ++i) {
-            freq_[i] = 1;
-            son_[i] = i + kNodes;
-            parent_[i + kNodes] = i;
-        }
-        for (int i = 0, j = kSymbols; j <= kRoot; i += 2, ++j) {
-            freq_[j] = freq_[i] + freq_[i + 1];
-            son_[j] = i;
-            parent_[i] = parent_[i + 1] = j;
-        }
-        freq_[kNodes] = 0xFFFF;  // a guard above the root
-        parent_[kRoot] = 0;
-    }
-
-    // The code of `symbol`, first bit first; then the tree learns it.
-    std::vector<bool> code(int symbol) {
-        std::vector<bool> reversed;
-        for (int node = parent_[symbol + kNodes]; node != kRoot; node = parent_[node]) {
-            reversed.push_back(node & 1);
-        }
-        learn(symbol);
-        return {reversed.rbegin(), reversed.rend()};
-    }
-
-private:
-    void learn(int symbol) {
-        if (freq_[kRoot] >= 0x8000) throw std::length_error("-lh1- input too long");
-        int node = parent_[symbol + kNodes];
-        do {
-            const unsigned count = ++freq_[node];
-            int last = node + 1;
-            if (count > freq_[last]) {
-                while (count > freq_[++last]) {
-                }
-                --last;
-                freq_[node] = freq_[last];
-                freq_[last] = count;
-                const int a = son_[node];
-                parent_[a] = last;
-                if (a < kNodes) parent_[a + 1] = last;
-                const int b = son_[last];
-                son_[last] = a;
-                parent_[b] = node;
-                if (b < kNodes) parent_[b + 1] = node;
-                son_[node] = b;
-                node = last;
-            }
-            node = parent_[node];
-        } while (node != 0);
-    }
-
-    std::array<unsigned, kNodes + 1> freq_{};
-    std::array<int, kNodes + kSymbols> parent_{};
-    std::array<int, kNodes> son_{};
-};
-
 inline std::vector<std::uint8_t> encode_lh1(const std::vector<std::uint8_t>& bytes) {
-    Lh1Tree tree;
+    LhaAdaptiveTree tree;
     std::vector<std::uint8_t> out;
     int held = 0;
     for (const std::uint8_t byte : bytes) {
-        for (const bool bit : tree.code(byte)) {
+        const std::vector<bool> code = tree.code(byte);
+        tree.learn(byte);
+        for (const bool bit : code) {
             if (held == 0) out.push_back(0);
             if (bit) out.back() = static_cast<std::uint8_t>(out.back() | 0x80 >> held);
             held = (held + 1) % 8;

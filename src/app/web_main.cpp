@@ -24,6 +24,8 @@
 #include "reader/shelf_screen.h"
 #include "shelf/members_open.h"
 #include "shelf/problem_report.h"
+#include "source/archive/held_archive.h"
+#include "source/archive/lha_data.h"
 #include "source/archive/zip_bytes.h"
 #include "source/disk/disk_image.h"
 #include "source/memory_source.h"
@@ -53,8 +55,10 @@ std::vector<vortlen::MemoryIssueSource::File> files_of(const char* const* names,
     return files;
 }
 
-// The archives the page finds among the files it was given: ZIP, read by the program itself.
-const vortlen::ArchiveReading kPageArchives{vortlen::looks_like_zip, vortlen::read_zip_bytes};
+// The archives the page finds among the files it was given: ZIP and LHA, read by the program
+// itself.
+const vortlen::ArchiveReading kPageArchives{vortlen::looks_like_held_archive,
+                                            vortlen::read_held_archive};
 
 // How the page's files are opened: as a folder's or as an archive's (shelf/members_open.h).
 using Opening = vortlen::OpenedPath (*)(std::vector<vortlen::MemoryIssueSource::File>,
@@ -178,13 +182,26 @@ EMSCRIPTEN_KEEPALIVE int vortlen_run_files(char** names, std::uint8_t** data,
     return run_files(vortlen::open_held_folder, std::move(files));
 }
 
-// Runs the reader on the files of a TRS-80 disk image held in `data` (malloc'ed, freed here).
+// Runs the reader on the files of a TRS-80 disk image or an LHA archive held in `data`
+// (malloc'ed, freed here).
 EMSCRIPTEN_KEEPALIVE int vortlen_run_image(std::uint8_t* data, std::uint32_t size) {
     std::vector<std::uint8_t> image(data, data + size);
     std::free(data);
-    // The page gives here whatever one file is not a ZIP archive.
+    // The page gives here whatever one file is not a ZIP archive: an LHA archive opens as an
+    // archive's members do.
+    if (vortlen::looks_like_lha(image)) {
+        std::vector<vortlen::MemoryIssueSource::File> members;
+        try {
+            members = vortlen::read_lha_bytes(image);
+        } catch (const vortlen::SourceError& error) {
+            std::fprintf(stderr, "vortlen: %s\n", error.what());
+            return 1;
+        }
+        image = {};
+        return run_files(vortlen::open_held_members, std::move(members));
+    }
     if (!vortlen::looks_like_disk_image(image)) {
-        std::fprintf(stderr, "vortlen: not a ZIP archive or a TRS-80 disk image\n");
+        std::fprintf(stderr, "vortlen: not a ZIP or LHA archive or a TRS-80 disk image\n");
         return 1;
     }
     std::unique_ptr<vortlen::IssueSource> issue;

@@ -1,7 +1,7 @@
 // The walk of an archive's members held in memory: the same cases through the three ways an
 // archive is opened. The program opens a ZIP on the disk (open_path), and members held in memory
 // with the archives inside read by the archive library (the program's reading) or by the page's
-// own ZIP reader (the web page's): each gives the same shelf, or the same one issue. And a folder
+// own ZIP and LHA readers (the web page's): each gives the same shelf, or the same one issue. And a folder
 // held in memory (the page's) gives what the program's walk of the same folder on disk gives.
 #include <gtest/gtest.h>
 
@@ -15,14 +15,15 @@
 #include "shelf/members_open.h"
 #include "shelf/shelf_fixtures.h"
 #include "shelf/shelf_open.h"
-#include "source/archive/zip_bytes.h"
+#include "lha_writer.h"
+#include "source/archive/held_archive.h"
 #include "source/source_error.h"
 #include "support/test_support.h"
 
 namespace vortlen {
 namespace {
 
-const ArchiveReading kPageArchives{looks_like_zip, read_zip_bytes};
+const ArchiveReading kPageArchives{looks_like_held_archive, read_held_archive};
 
 // PLACE<TAB>TITLE[<TAB>also: ...] a line each, then "problem: PLACE" a line each; "one issue"
 // where the members are one issue.
@@ -141,6 +142,21 @@ Files damaged_members() {
             {"H.DSK", jv1_image(simple_issue("H"))}};
 }
 
+// LHA archives beside and inside ZIPs: an issue, and one that is damaged.
+Files lha_members() {
+    const auto lha_of = [](const Files& files) {
+        std::vector<tools::LhaMember> members;
+        for (const auto& file : files) members.push_back({file.name, file.bytes});
+        return tools::write_lha(members);
+    };
+    Bytes damaged = lha_of(simple_issue("Damaged"));
+    damaged.resize(damaged.size() / 2);
+    return joined({in_folder("a", simple_issue("A")), in_folder("e", simple_issue("E")),
+                   {{"b.lzh", lha_of(simple_issue("B"))},
+                    {"c.zip", zip_of({{"C.LZH", lha_of(simple_issue("C"))}})},
+                    {"d.lzh", damaged}}});
+}
+
 Files deep_folders() {
     return joined({in_folder("a/b/c/d/e/f/g/h", simple_issue("Eight deep")),
                    in_folder("a/b/c/d/e/f/g/h2/i", simple_issue("Nine deep"))});
@@ -162,6 +178,8 @@ INSTANTIATE_TEST_SUITE_P(
         MembersCase{"DamagedMembers", damaged_members,
                     "G.DSK\tG\nH.DSK\tH\nproblem: bad.zip\nproblem: climbing.zip\n"},
         MembersCase{"DeepFolders", deep_folders, "a/b/c/d/e/f/g/h\tEight deep\n"},
+        MembersCase{"LhaMembers", lha_members,
+                    "a\tA\nb.lzh\tB\nc.zip/C.LZH\tC\ne\tE\nproblem: d.lzh\n"},
         // One issue by the rule of a single archive: its root, its one folder, its one image.
         MembersCase{"RootIssue", [] { return simple_issue("Root"); }, "one issue"},
         MembersCase{"OneFolder",

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,36 @@ inline Bytes bytes_of(std::string_view text) { return Bytes(text.begin(), text.e
 inline Bytes read_whole(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+inline Bytes sample_file(const char* name) {
+    return read_whole(std::filesystem::path(VORTLEN_SOURCE_DIR) / "samples/issue" / name);
+}
+
+// A text, a file in a folder, a picture (every byte value) and an empty file, in that order.
+inline std::vector<MemoryIssueSource::File> issue_files() {
+    return {{"INDEX.DOC", sample_file("INDEX.DOC")},
+            {"SUB/NEWS.TXT", sample_file("NEWS.TXT")},
+            {"DESK.HR", sample_file("DESK.HR")},
+            {"EMPTY.TXT", {}}};
+}
+
+// A path with DOS's backslashes between its folders.
+inline std::string with_backslashes(std::string name) {
+    for (char& c : name) {
+        if (c == '/') c = '\\';
+    }
+    return name;
+}
+
+// The files as an LHA archive of `method` with DOS names, each header saying `claim` bytes
+// where given.
+inline Bytes lha_of(const std::vector<MemoryIssueSource::File>& files, tools::LhaMethod method,
+                    std::optional<std::uint32_t> claim = std::nullopt) {
+    std::vector<tools::LhaMember> members;
+    for (const auto& file : files)
+        members.push_back({with_backslashes(file.name), file.bytes, method, claim});
+    return tools::write_lha(members);
 }
 
 // A descriptor on `bytes` that touches no file system, closed when it goes.
@@ -50,9 +81,11 @@ inline std::string refusal_of(const Bytes& archive) {
     }
 }
 
-// An LHA archive made by jlha (a real archiver, writing -lh5-) with headers of `level`, from
-// the files given, in their order; made in a fresh folder under /tmp, which then goes.
-inline Bytes jlha_archive(const std::vector<MemoryIssueSource::File>& files, int level) {
+// An LHA archive made by jlha (a real archiver, writing -lh5-, or what `options` ask for: "o6",
+// "o7", "z" for -lh0-) with headers of `level`, from the files given, in their order; made in a
+// fresh folder under /tmp, which then goes.
+inline Bytes jlha_archive(const std::vector<MemoryIssueSource::File>& files, int level,
+                          const std::string& options = "") {
     std::string folder = "/tmp/vortlen-jlha-XXXXXX";
     if (mkdtemp(folder.data()) == nullptr) std::abort();
     std::string names;
@@ -64,7 +97,7 @@ inline Bytes jlha_archive(const std::vector<MemoryIssueSource::File>& files, int
                    static_cast<std::streamsize>(file.bytes.size()));
         names += " '" + file.name + "'";
     }
-    const std::string command = "cd '" + folder + "' && jlha c" + std::to_string(level) +
+    const std::string command = "cd '" + folder + "' && jlha c" + std::to_string(level) + options +
                                 "q ARCHIVE.LZH" + names + " >/dev/null 2>&1";
     const int status = std::system(command.c_str());
     Bytes archive = read_whole(std::filesystem::path(folder) / "ARCHIVE.LZH");

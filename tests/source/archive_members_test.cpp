@@ -24,37 +24,13 @@ std::string name_of_case(const testing::TestParamInfo<Case>& param_info) {
     return param_info.param.name;
 }
 
-Bytes sample_file(const char* name) {
-    return read_whole(std::filesystem::path(VORTLEN_SOURCE_DIR) / "samples/issue" / name);
-}
-
-// A text, a file in a folder, a picture (every byte value) and an empty file, in that order.
-std::vector<File> issue_files() {
-    return {{"INDEX.DOC", sample_file("INDEX.DOC")},
-            {"SUB/NEWS.TXT", sample_file("NEWS.TXT")},
-            {"DESK.HR", sample_file("DESK.HR")},
-            {"EMPTY.TXT", {}}};
-}
-
-std::string dos_name(std::string name) {
-    for (char& c : name) {
-        if (c == '/') c = '\\';
-    }
-    return name;
-}
-
 Bytes zip_of(const std::vector<File>& files, ZipMethod method, bool dos_names) {
     std::vector<ZipMember> members;
     for (const File& file : files) {
-        members.push_back({dos_names ? dos_name(file.name) : file.name, file.bytes, method});
+        members.push_back(
+            {dos_names ? with_backslashes(file.name) : file.name, file.bytes, method});
     }
     return tools::write_zip(members);
-}
-
-Bytes lha_of(const std::vector<File>& files, LhaMethod method) {
-    std::vector<LhaMember> members;
-    for (const File& file : files) members.push_back({dos_name(file.name), file.bytes, method});
-    return tools::write_lha(members);
 }
 
 struct ArchiveKind {

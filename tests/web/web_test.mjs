@@ -509,7 +509,7 @@ if (kind === 'chromium') {
 for (const [name, message] of [
   ['damaged.zip', 'vortlen: damaged.zip: member INDEX.DOC: cannot be read: damaged: its CRC does not match'],
   ['escape.zip', 'vortlen: escape.zip: member ../INDEX.DOC: name leads outside the archive'],
-  ['favicon.svg', 'vortlen: favicon.svg: not a ZIP archive or a TRS-80 disk image'],
+  ['favicon.svg', 'vortlen: favicon.svg: not a ZIP or LHA archive or a TRS-80 disk image'],
   ['missing.zip', 'cannot fetch missing.zip: 404']]) {
   const page = await browser.newPage();
   await page.goto(`${server.url}index.html?issue=${name}`, { waitUntil: 'load' });

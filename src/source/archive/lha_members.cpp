@@ -12,6 +12,7 @@
 #include <memory>
 #include <span>
 
+#include "source/archive/lha_data.h"
 #include "source/archive/member_rules.h"
 #include "source/source_error.h"
 
@@ -79,28 +80,6 @@ struct StreamFree {
     void operator()(LHAInputStream* stream) const { lha_input_stream_free(stream); }
 };
 
-// The CRC of LHA's headers: CRC-16 with the reflected polynomial A001h, starting from 0.
-class Crc16 {
-public:
-    Crc16() {
-        for (std::uint32_t i = 0; i < 256; ++i) {
-            std::uint32_t value = i;
-            for (int bit = 0; bit < 8; ++bit)
-                value = (value & 1) ? (value >> 1) ^ 0xA001 : value >> 1;
-            table_[i] = static_cast<std::uint16_t>(value);
-        }
-    }
-    std::uint16_t update(std::uint16_t crc, std::span<const std::uint8_t> bytes) const {
-        for (const std::uint8_t byte : bytes) {
-            crc = static_cast<std::uint16_t>((crc >> 8) ^ table_[(crc ^ byte) & 0xFF]);
-        }
-        return crc;
-    }
-
-private:
-    std::array<std::uint16_t, 256> table_{};
-};
-
 void throw_if_unreadable(const FileCursor& cursor) {
     if (cursor.failed) {
         throw SourceError(std::string("cannot read the archive: ") + std::strerror(cursor.error));
@@ -108,7 +87,7 @@ void throw_if_unreadable(const FileCursor& cursor) {
 }
 
 void read_member(LHAReader* reader, const LHAFileHeader& header, MemberCollector& members,
-                 const Crc16& crc16, const FileCursor& cursor) {
+                 const FileCursor& cursor) {
     std::array<std::uint8_t, kBlockBytes> expanded;
     std::uint16_t crc = 0;
     for (;;) {
@@ -117,7 +96,7 @@ void read_member(LHAReader* reader, const LHAFileHeader& header, MemberCollector
         if (got == 0) break;
         const auto run = std::span(expanded).first(got);
         members.append(run);
-        crc = crc16.update(crc, run);
+        crc = lha_crc16(crc, run);
     }
     if (members.current_size() != header.length) {
         refuse_member(members.current_name(),
@@ -146,46 +125,15 @@ bool ends_at(const FileCursor& cursor, std::int64_t position) {
     return true;
 }
 
-std::string with_slashes(const std::uint8_t* bytes, std::size_t length) {
-    std::string name(reinterpret_cast<const char*>(bytes), length);
-    for (char& c : name) {
-        if (c == '\\' || static_cast<unsigned char>(c) == 0xFF) c = '/';
-    }
-    return name;
-}
-
 // The member's path as the archive spells it, from the header's own bytes: the library
-// lower-cases names for Unix, and the listing shows them as stored. Level 0 keeps the whole path
-// in the name field; levels 1 and 2 keep the name (level 1 also in the name field) and the folder
-// in extended headers (1 and 2; each starts with its type and ends with the size of the next).
-// Where the header holds no name of its own the library's stands.
+// lower-cases names for Unix, and the listing shows them as stored. Where the header holds no
+// name of its own the library's stands.
 std::string stored_name(const LHAFileHeader& header) {
-    const std::uint8_t* raw = header.raw_data;
-    const std::size_t size = header.raw_data_len;
-    std::string folder;
-    std::string file;
-    constexpr std::size_t kNameAt = 22;
-    std::size_t next = 0;  // where the size of the first extended header stands
-    if (header.header_level <= 1 && size > kNameAt && kNameAt + raw[kNameAt - 1] <= size) {
-        file = with_slashes(raw + kNameAt, raw[kNameAt - 1]);
-        if (header.header_level == 1) next = static_cast<std::size_t>(raw[0]);
-    } else if (header.header_level == 2) {
-        next = 24;
-    }
-    while (next != 0 && next + 2 <= size) {
-        const std::size_t length = raw[next] | raw[next + 1] << 8;
-        const std::size_t at = next + 2;
-        if (length < 3 || at + length > size) break;
-        if (raw[at] == 1) file = with_slashes(raw + at + 1, length - 3);
-        if (raw[at] == 2) folder = with_slashes(raw + at + 1, length - 3);
-        next = at + length - 2;
-    }
-    if (file.empty() && folder.empty()) {
-        return std::string(header.path != nullptr ? header.path : "") +
-               (header.filename != nullptr ? header.filename : "");
-    }
-    if (!folder.empty() && !folder.ends_with('/')) folder += '/';
-    return folder + file;
+    std::string name =
+        lha_stored_name(std::span(header.raw_data, header.raw_data_len), header.header_level);
+    if (!name.empty()) return name;
+    return std::string(header.path != nullptr ? header.path : "") +
+           (header.filename != nullptr ? header.filename : "");
 }
 
 std::string method_of(const LHAFileHeader& header) {
@@ -200,7 +148,6 @@ std::vector<MemoryIssueSource::File> read_members(FileCursor& cursor, ReadBudget
     if (!reader) throw SourceError("out of memory opening the archive");
     lha_reader_set_dir_policy(reader.get(), LHA_READER_DIR_PLAIN);
 
-    const Crc16 crc16;
     MemberCollector members(budget);
     std::int64_t member_start = 0;
     for (;;) {
@@ -223,7 +170,7 @@ std::vector<MemoryIssueSource::File> read_members(FileCursor& cursor, ReadBudget
             refuse_member(members.current_name(),
                           "compressed by " + method + ", a method the program does not read");
         }
-        read_member(reader.get(), *header, members, crc16, cursor);
+        read_member(reader.get(), *header, members, cursor);
     }
     return members.take();
 }
