@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -20,6 +21,7 @@
 #include "host/scale/crisp_scale.h"
 #include "host/web/web_host.h"
 #include "host/web/web_keys.h"
+#include "reader/address_drive.h"
 #include "reader/reader.h"
 #include "reader/shelf_screen.h"
 #include "shelf/members_open.h"
@@ -65,6 +67,23 @@ using Opening = vortlen::OpenedPath (*)(std::vector<vortlen::MemoryIssueSource::
                                         const vortlen::ArchiveReading&,
                                         const vortlen::ShelfBounds&);
 
+// The address of the screen the page wants shown (its fragment; "" for the first screen),
+// given by vortlen_open_address.
+std::string wanted_address;
+
+// Runs the program (`run`, on the host it is given) on the web host, driven to the address the
+// page wants; when the page asks for another address, again from the start, driven there.
+int run_at_wanted_address(const std::function<int(vortlen::Host&)>& run) {
+    for (;;) {
+        vortlen::WebHost host;
+        vortlen::AddressDrive drive(host, vortlen::read_address(wanted_address));
+        try {
+            return run(drive);
+        } catch (const vortlen::AddressWanted&) {
+        }
+    }
+}
+
 // The files however the page gave them, one issue or a shelf as `open` finds them: run the
 // reader or the shelf on them until it ends.
 int run_files(Opening open, std::vector<vortlen::MemoryIssueSource::File> files) {
@@ -75,17 +94,22 @@ int run_files(Opening open, std::vector<vortlen::MemoryIssueSource::File> files)
         std::fprintf(stderr, "vortlen: %s\n", error.what());
         return 1;
     }
-    vortlen::WebHost host;
-    if (opened.issue) return vortlen::run_program(host, *opened.issue, vortlen::run_reader, stderr);
+    if (opened.issue) {
+        return run_at_wanted_address([&](vortlen::Host& host) {
+            return vortlen::run_program(host, *opened.issue, vortlen::run_reader, stderr);
+        });
+    }
     const vortlen::ShelfBookshelf shelf(opened.shelf);
-    const int status = vortlen::run_program(
-        host,
-        [&](vortlen::Console& console) {
-            // A results page shows while its search goes on, as in the terminal: the page never
-            // waits for the program, which runs in a worker of its own.
-            vortlen::run_shelf(console, shelf, {.results_while_searching = true});
-        },
-        stderr);
+    const int status = run_at_wanted_address([&](vortlen::Host& host) {
+        return vortlen::run_program(
+            host,
+            [&](vortlen::Console& console) {
+                // A results page shows while its search goes on, as in the terminal: the page
+                // never waits for the program, which runs in a worker of its own.
+                vortlen::run_shelf(console, shelf, {.results_while_searching = true});
+            },
+            stderr);
+    });
     // The files that could not be read, named as the program names them when it ends.
     vortlen::report_problems(stderr, *opened.shelf);
     return status;
@@ -211,8 +235,13 @@ EMSCRIPTEN_KEEPALIVE int vortlen_run_image(std::uint8_t* data, std::uint32_t siz
         std::fprintf(stderr, "vortlen: %s\n", error.what());
         return 1;
     }
-    vortlen::WebHost host;
-    return vortlen::run_program(host, *issue, vortlen::run_reader, stderr);
+    return run_at_wanted_address([&](vortlen::Host& host) {
+        return vortlen::run_program(host, *issue, vortlen::run_reader, stderr);
+    });
 }
+
+// The address of the screen to open (the page's fragment, "" for the first screen): at the next
+// start, or at once where the page then sends the key that asks for it.
+EMSCRIPTEN_KEEPALIVE void vortlen_open_address(const char* address) { wanted_address = address; }
 
 }  // extern "C"

@@ -130,15 +130,25 @@ void Console::show_title(std::string_view entry) {
     host_.set_title(title);
 }
 
+void Console::show_where(AddressPart part, std::string value,
+                         std::function<int(std::string_view)> number_of) {
+    where_->address.put(part, std::move(value));
+    where_->number_of = std::move(number_of);
+    host_.set_where(*where_);
+}
+
 bool Console::run_issue(const IssueSource& issue, std::string_view report_name,
                         const std::function<void(Console&)>& body) {
     Console inner(host_, issue);
     inner.kept_keys_ = kept_keys_;
+    inner.where_ = where_;
     inner.set_place(std::string(report_name));
     try {
         body(inner);
+        where_->number_of = nullptr;  // the issue's screens, which it looked names up on, are gone
         return false;
     } catch (const FatalError& error) {
+        where_->number_of = nullptr;
         keep_report_line(std::string(report_name) + ": " + report_line(error));
         inner.print_fatal_report(error);
         host_.finish_tones();

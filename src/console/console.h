@@ -106,6 +106,13 @@ public:
     // where given (its bytes outside 32 to 126 as "?", trailing blanks cut).
     void show_title(std::string_view entry = {});
 
+    // --- Where the program is: the screen's address ---
+    // Names the screen about to wait as `part` with `value` (ScreenAddress::put), and what S
+    // takes on it for a name (none: nothing is looked up there), for the host's set_where().
+    // The consoles of the issues run from this one add their parts to the same address.
+    void show_where(AddressPart part, std::string value,
+                    std::function<int(std::string_view)> number_of = {});
+
     // --- An issue opened from inside the program (the shelf) ---
     // Runs `body` on a console of its own over the same host with the files of `issue`, which
     // starts as a console does at the program's start. A fatal error does not end the program:
@@ -135,6 +142,8 @@ private:
     std::array<std::uint8_t, kRecordBytes> record_{};
     std::vector<std::string> kept_report_lines_;
     std::string place_;  // named in the title
+    // The address of the screen shown, shared with the consoles of the issues run from this one.
+    std::shared_ptr<ScreenWhere> where_ = std::make_shared<ScreenWhere>();
     // The keys look_outside() took, shared with the consoles of the issues run from this one.
     std::shared_ptr<std::deque<Key>> kept_keys_ = std::make_shared<std::deque<Key>>();
 };

@@ -14,6 +14,9 @@
 //   - set_title() names where the program is ("VORTLEN - 1984/issue10.dsk - NEWS/TXT"), printable
 //     ASCII, whenever that may have changed; a host with a title to show (a window) shows it,
 //     most do nothing. It never blocks.
+//   - set_where() names the screen shown (its address, what S takes there for a name), whenever a
+//     screen has shown itself, before it waits: a host that shows an address (the web page)
+//     shows it, most do nothing. It never blocks.
 //   - hold_report() is called after a fatal error, with its report on `screen`, once the tones
 //     have finished and the files are closed: a host whose display vanishes at restore() (a
 //     window) keeps the report in view until the user has seen it. Most hosts do nothing.
@@ -30,6 +33,7 @@
 
 #include "console/bitmap.h"
 #include "console/key.h"
+#include "console/screen_address.h"
 
 namespace vortlen {
 
@@ -44,6 +48,7 @@ public:
     virtual void finish_tones() = 0;
     virtual void hold_report(const Bitmap& /*screen*/) {}
     virtual void set_title(std::string_view /*title*/) {}
+    virtual void set_where(const ScreenWhere& /*where*/) {}
     virtual void restore(const Bitmap& screen) = 0;
 };
 

@@ -45,4 +45,10 @@ std::string dos_name(std::string name) {
     return name;
 }
 
+std::string index_spelling(std::string_view name) {
+    std::string spelled(name.substr(0, name.find_last_not_of(' ') + 1));
+    if (const std::size_t dot = spelled.find('.'); dot != std::string::npos) spelled[dot] = '/';
+    return spelled;
+}
+
 }  // namespace vortlen

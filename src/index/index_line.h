@@ -25,6 +25,10 @@ std::string comment_display_line(std::string_view line);
 // The TRS-80 name as a DOS name: the first "/" becomes "."; the length stays.
 std::string dos_name(std::string name);
 
+// The DOS name as the index spells it: the first "." becomes "/", trailing blanks cut
+// ("NEWS.TXT    " is "NEWS/TXT").
+std::string index_spelling(std::string_view name);
+
 // True when an entry's file, by its DOS name, is a picture: the name holds ".HR" anywhere. The
 // reader shows it with the picture viewer; the shelf's search passes it over.
 inline bool is_picture_name(std::string_view file) {

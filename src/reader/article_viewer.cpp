@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "index/index_line.h"
 #include "reader/issue_reader.h"
 #include "reader/locations.h"
 
@@ -81,7 +82,10 @@ HitPagesEnd view_article(Console& console, const LineRenderer& renderer, std::st
                          int first_line, const LineMarks* marks, const HitStep* step) {
     console.open_for_reading(name, at(Location::kOpenArticle));
     skip_lines(console, first_line);
-    while (show_article_page(console, renderer, first_line, marks)) {
+    const std::string spelled = index_spelling(name);
+    for (;;) {
+        console.show_where(AddressPart::kAt, article_place(spelled, first_line + 1));
+        if (!show_article_page(console, renderer, first_line, marks)) break;
         if (step == nullptr) {
             if (ask_to_continue(console)) {
                 console.close_all_files();

@@ -18,15 +18,27 @@ constexpr double kLargestNumber = 32767;
 void IssueReader::browse(const LineMarks* first_marks) {
     quit_ = false;
     if (first_marks != nullptr) {
+        show_index_where();
         console_.show_title();
         show_marked_index_page(*first_marks);
         run_menu();
     }
     while (!quit_) {
+        show_index_where();
         console_.show_title();
         show_index_page();
         run_menu();
     }
+}
+
+void IssueReader::show_index_where() const {
+    console_.show_where(AddressPart::kIndex, std::to_string(current_page_ + 1),
+                        [this](std::string_view name) {
+                            for (int entry = 1; entry <= tables_.file_count(); ++entry) {
+                                if (index_spelling(tables_.entry(entry)) == name) return entry;
+                            }
+                            return 0;
+                        });
 }
 
 void IssueReader::show_index_page() const {

@@ -69,6 +69,8 @@ private:
     // The index browser until the quit key; `first_marks` (when given) on the first page shown.
     void browse(const LineMarks* first_marks = nullptr);
     void show_marked_index_page(const LineMarks& marks) const;
+    // Names the index page about to be shown as the screen's address, with its entries' numbers.
+    void show_index_where() const;
     void turn_page(int step);
     void ask_selection();
     void show_selected_entry() const;

@@ -23,6 +23,7 @@ public:
     }
 
     void show_page() override {
+        console_.show_where(AddressPart::kIssues, std::to_string(page_ + 1));
         console_.show_title();
         console_.clear_screen();
         const std::size_t first = static_cast<std::size_t>(page_) * kShelfPageRows;

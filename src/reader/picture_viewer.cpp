@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "index/index_line.h"
 #include "reader/issue_reader.h"
 #include "reader/locations.h"
 
@@ -52,6 +53,7 @@ bool draw_picture(Console& console) {
 }  // namespace
 
 void show_picture_file(Console& console, std::string_view name) {
+    console.show_where(AddressPart::kPicture, index_spelling(name));
     console.clear_screen();
     // Read-only: a missing picture reads as empty records and is never created.
     console.open_for_records(name, at(Location::kOpenPicture));

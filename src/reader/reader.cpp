@@ -36,9 +36,7 @@ void IssueReader::run() {
 
 void IssueReader::show_entry_title(std::string_view name) const {
     // The file table holds the DOS name, whose first "." was the index's "/".
-    std::string spelled(name);
-    if (const std::size_t dot = spelled.find('.'); dot != std::string::npos) spelled[dot] = '/';
-    console_.show_title(spelled);
+    console_.show_title(index_spelling(name));
 }
 
 void IssueReader::start_screen() {

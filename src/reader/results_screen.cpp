@@ -59,6 +59,7 @@ public:
                   bool while_searching)
         : console_(console),
           shelf_(shelf),
+          typed_(typed),
           query_(typed),
           search_(shelf.search(typed)),
           while_searching_(while_searching) {
@@ -143,6 +144,8 @@ private:
     }
 
     void draw_page() {
+        console_.show_where(AddressPart::kFind, typed_);
+        console_.show_where(AddressPart::kResults, std::to_string(page_ + 1));
         console_.show_title();
         console_.clear_screen();
         const std::size_t end = std::min(first_on_page() + kShelfPageRows, counted_);
@@ -180,6 +183,7 @@ private:
         for (;;) {
             const auto found = *search_->wait_for(index);
             std::optional<std::size_t> led_to;
+            console_.show_where(AddressPart::kHit, std::to_string(index + 1));
             run_shelf_issue(console_, shelf_, found.issue, [&](Console& issue) {
                 IssueReader reader(issue);
                 led_to = show_hit_start(
@@ -193,6 +197,7 @@ private:
 
     Console& console_;
     const Bookshelf& shelf_;
+    std::string typed_;  // as typed at F: the address's find
     TextQuery query_;
     std::unique_ptr<BookshelfSearch> search_;
     bool while_searching_ = false;

@@ -17,6 +17,7 @@ constexpr int kHelpDoesColumn = 18;
 // The page of `screen`'s keys in the look of its own pages: a row a key, the screen's name on
 // the status row; any key returns.
 void show_help(Console& console, const PagedScreen& screen) {
+    console.show_where(AddressPart::kHelp, {});
     console.clear_screen();
     console.screen().set_cursor(kHelpFirstRow, 1);
     for (const KeyHelp& row : screen.help()) {

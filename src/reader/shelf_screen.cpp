@@ -26,6 +26,7 @@ public:
     ProblemsScreen(Console& console, const Bookshelf& shelf) : console_(console), shelf_(shelf) {}
 
     void show_page() override {
+        console_.show_where(AddressPart::kProblems, std::to_string(page_ + 1));
         console_.show_title();
         console_.clear_screen();
         const std::size_t first = static_cast<std::size_t>(page_) * kShelfPageRows;
@@ -73,6 +74,8 @@ public:
     }
 
     void show_page() override {
+        console_.show_where(AddressPart::kShelf, std::to_string(page_ + 1),
+                            [this](std::string_view place) { return issue_number(place); });
         console_.show_title();
         console_.clear_screen();
         const std::size_t first = static_cast<std::size_t>(page_) * kShelfPageRows;
@@ -117,10 +120,20 @@ public:
     }
 
 private:
+    // The number S takes for the issue at `place`; 0 where none is there.
+    int issue_number(std::string_view place) const {
+        for (std::size_t k = 0; k < shelf_.issue_count(); ++k) {
+            if (shelf_.place(k) == place) return static_cast<int>(k + 1);
+        }
+        return 0;
+    }
+
     void select_issue() {
         const double number = ask_below_menu(console_, "Which issue to read");
         if (!(number >= 1 && number <= static_cast<double>(shelf_.issue_count()))) return;
-        run_shelf_issue(console_, shelf_, static_cast<std::size_t>(number) - 1, run_issue_reader);
+        const auto index = static_cast<std::size_t>(number) - 1;
+        console_.show_where(AddressPart::kIssue, std::string(shelf_.place(index)));
+        run_shelf_issue(console_, shelf_, index, run_issue_reader);
     }
 
     void find_text() {

@@ -2,10 +2,11 @@
 # The reader as a web page, in headless Chromium and then in headless Firefox ESR
 # (tests/web/web_test.mjs): every screen of the sample issue, a fatal error and issues opened
 # from a ZIP or a disk image, bit for bit as vortlen-shot shows them; hostile archives refused
-# as the program refuses them, within the memory bound; the program in the page's worker taking
-# keys during a search (tests/web/worker_test.mjs). The page is brought up to date first
-# (make web: a few seconds when nothing changed). Skipped only where emscripten, a browser or
-# Node.js is not installed.
+# as the program refuses them, within the memory bound; (tests/web/address_test.mjs) the
+# address of every kind of screen opened again, Back and Forward, stale addresses; and
+# (tests/web/worker_test.mjs) the program in the page's worker taking keys during a search. The
+# page is brought up to date first (make web: a few seconds when nothing changed). Skipped only
+# where emscripten, a browser or Node.js is not installed.
 set -uo pipefail
 BUILD=$1
 SOURCE=$2
@@ -25,6 +26,7 @@ fi
 status=0
 for browser in chromium firefox; do
     node "$SOURCE/tests/web/web_test.mjs" "$BUILD" "$SOURCE" "$WEB/site" "$browser" || status=1
+    node "$SOURCE/tests/web/address_test.mjs" "$BUILD" "$SOURCE" "$WEB/site" "$browser" || status=1
     node "$SOURCE/tests/web/worker_test.mjs" "$BUILD" "$SOURCE" "$WEB/site" "$browser" || status=1
 done
 exit $status

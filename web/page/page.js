@@ -1,5 +1,6 @@
 // The page around the reader. Each part is a module of its own:
 //   program.js        the bridge to the program (the module and the page's side of the host)
+//   address.js        the address of the screen shown, in the page's fragment; Back and Forward
 //   screen_canvas.js  the screen on the canvas;  tones.js  the bell
 //   layout.js         the screen's crisp scale;  keys.js   the keyboard
 //   views.js          the start page and the reader's controls

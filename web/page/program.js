@@ -5,11 +5,14 @@
 // here it only answers what the page must know at once (the key of a keydown, the crisp scale,
 // the bounds, whether a file is a ZIP), the worker's runs the reader on the issue.
 import createVortlen from './vortlen.js';
+import { addressEnded, addressShown, onAddressWanted, startAddress } from './address.js';
 import { drawScreen } from './screen_canvas.js';
 import { hideTextLayer, revealTextLayer, showTextLayer } from './text_layer.js';
 import { audioRunning, onAudioChange, playTone } from './tones.js';
 
 export const kNoKey = -1;
+// The key of the page that asks the program for another address (the one given before it).
+const kAddressWanted = -3;
 
 let status = 'idle';
 let screenText = '';
@@ -67,6 +70,7 @@ const zipReadings = [];
 
 function ended(exitStatus, lines, closed = false) {
   status = `ended ${exitStatus}`;
+  addressEnded();
   onFirstFrame = null;
   held = false;
   const done = onEnded;
@@ -102,6 +106,9 @@ function fromWorker(data) {
       break;
     case 'text':
       showText(data.text);
+      break;
+    case 'address':
+      addressShown(data.address, data.note);
       break;
     case 'waiting':
       yieldedMs = data.yieldedMs;
@@ -160,6 +167,15 @@ export function deliverKey(value) {
   worker.postMessage({ kind: 'key', value });
 }
 
+// The address the program opens at its next start, or at once after kAddressWanted.
+function setAddress(address) { worker.postMessage({ kind: 'address', address }); }
+
+onAddressWanted((address) => {
+  if (!isRunning()) return;
+  setAddress(address);
+  deliverKey(kAddressWanted);
+});
+
 // Ends a running reader, whatever it is doing, by ending its worker (a new one takes its place);
 // false when none is running.
 export function closeReader() {
@@ -214,6 +230,7 @@ export function startProgram({ members, archive, image }, whenEnded) {
     reportLines = ending.reportLines;
     whenEnded(ending);
   };
+  setAddress(startAddress());
   const started = new Promise((resolve) => { onFirstFrame = resolve; });
   const ending = new Promise((resolve) => {
     const then = onEnded;

@@ -6,9 +6,11 @@
 // (a wait for a key, a frame's yield, a look outside during a search).
 //
 // From the page (program.js): { kind: 'load', module } first, the module compiled once for both
-// sides; then 'read-zip' { bytes }, 'run' { members | archive | image }, 'key' { value },
-// 'audio' { running }, and for the test interface 'hold' { on } and 'release'.
+// sides; then 'read-zip' { bytes }, 'address' { address } (the screen to open: at the next run,
+// or at once after the key that asks for it), 'run' { members | archive | image },
+// 'key' { value }, 'audio' { running }, and for the test interface 'hold' { on } and 'release'.
 // To the page: 'loaded', 'zip-read' { refusal }, 'present' { rows, firstRow }, 'text' { text },
+// 'address' { address, note } (the screen shown),
 // 'waiting' { received, yieldedMs }, 'tone', 'held', 'ended' { exitStatus, reportLines }, and
 // 'failed' { message } when the module could not start.
 import createVortlen from './vortlen.js';
@@ -86,6 +88,7 @@ const hostPage = {
     return Math.ceil(Math.max(0, toneQueueEnd - seconds()) * 1000);
   },
   showText(text) { post({ kind: 'text', text }); },
+  showAddress(address, note) { post({ kind: 'address', address, note }); },
 };
 
 let program = null;
@@ -187,6 +190,12 @@ function take(data) {
     case 'key':
       deliverKey(data.value);
       break;
+    case 'address': {
+      const pointer = copyStringToProgram(data.address);
+      program._vortlen_open_address(pointer);
+      program._free(pointer);
+      break;
+    }
     case 'audio':
       audioRunning = data.running;
       break;

@@ -1,5 +1,6 @@
 // The test interface, window.vortlen: the tests and the benchmark open issues through it and
 // read the screen and the reader's state.
+import { addressState } from './address.js';
 import { filesKept } from './offline.js';
 import { open } from './open_files.js';
 import {
@@ -26,6 +27,8 @@ window.vortlen = {
   text: shownScreenText,
   status: readerStatus,
   yieldedMs: yieldedTime,
+  // The address the program named last and the one asked of it, not yet reached.
+  address: addressState,
   // The program's yields (where it takes the keys posted to it while it works) held, each until
   // released: hold(true), then held() is { holds: how many so far, held: at one now }.
   hold: holdYields,

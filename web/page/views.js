@@ -1,5 +1,6 @@
 // The page's two views: the start page (with its message) and the reader (the screen with its
-// controls below: "Copy text", "Open another issue" and the line of a fatal report).
+// controls below: "Copy text", "Copy link", "Open another issue", the line of a fatal report and
+// the line about an address that named no screen here).
 import { fitScreen } from './layout.js';
 import { closeReader, shownText } from './program.js';
 
@@ -55,6 +56,12 @@ async function copyText(text) {
 
 $('copy').addEventListener('click', (event) => {
   copyText(shownText());
+  event.currentTarget.blur();
+});
+
+// The page's address names the screen shown (address.js).
+$('copy-link').addEventListener('click', (event) => {
+  copyText(location.href);
   event.currentTarget.blur();
 });
 

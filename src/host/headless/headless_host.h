@@ -39,6 +39,7 @@ public:
     void finish_tones() override {}
     void restore(const Bitmap& screen) override { restored_screen_ = screen; }
     void set_title(std::string_view title) override { title_ = title; }
+    void set_where(const ScreenWhere& where) override { where_ = where; }
 
     const std::vector<Bitmap>& frames() const { return frames_; }
     int tones() const { return tones_; }
@@ -47,6 +48,8 @@ public:
     const std::optional<Bitmap>& restored_screen() const { return restored_screen_; }
     // The title last named; empty until one is.
     const std::string& title() const { return title_; }
+    // The screen last named; empty until one is.
+    const ScreenWhere& where() const { return where_; }
 
 private:
     std::deque<Key> keys_;
@@ -55,6 +58,7 @@ private:
     int tones_ = 0;
     std::optional<Bitmap> restored_screen_;
     std::string title_;
+    ScreenWhere where_;
 };
 
 }  // namespace vortlen

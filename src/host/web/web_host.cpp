@@ -25,6 +25,9 @@ EM_ASYNC_JS(void, page_sleep_ms, (int ms), {
     await new Promise(function(resolve) { setTimeout(resolve, ms); });
 });
 EM_JS(void, page_show_text, (const char* text), { Module.page.showText(UTF8ToString(text)); });
+EM_JS(void, page_show_address, (const char* address, const char* note), {
+    if (Module.page.showAddress) Module.page.showAddress(UTF8ToString(address), UTF8ToString(note));
+});
 // clang-format on
 
 namespace vortlen {
@@ -32,6 +35,7 @@ namespace vortlen {
 namespace {
 
 constexpr int kNoKey = -1;
+constexpr int kPageAddress = -3;  // the page has another address to open
 constexpr int kMaxQueuedTones = 32;
 // A tone lasts 250 ms; a full queue is looked at again a little after one has played.
 constexpr int kToneQueueRecheckMs = 50;
@@ -92,7 +96,9 @@ Key WebHost::wait(const Bitmap& screen) {
     take_page_keys();
     if (const std::optional<Key> key = take_key()) return *key;
     publish_text(screen);
+    publish_where();
     const int value = page_next_key();
+    if (value == kPageAddress) throw AddressWanted{};
     take_page_keys();
     return decode_key(value);
 }
@@ -114,6 +120,7 @@ void WebHost::restore(const Bitmap& screen) {
 
 void WebHost::take_page_keys() {
     for (int value = page_take_key(); value != kNoKey; value = page_take_key()) {
+        if (value == kPageAddress) throw AddressWanted{};
         keys_.push_back(decode_key(value));
     }
 }
@@ -123,6 +130,19 @@ std::optional<Key> WebHost::take_key() {
     const Key key = keys_.front();
     keys_.pop_front();
     return key;
+}
+
+void WebHost::set_where(const ScreenWhere& where) {
+    address_ = where.address.text();
+    note_ = where.note;
+}
+
+void WebHost::publish_where() {
+    std::string both = address_ + '\n' + note_;
+    if (where_published_ && both == published_where_) return;
+    page_show_address(address_.c_str(), note_.c_str());
+    published_where_ = std::move(both);
+    where_published_ = true;
 }
 
 void WebHost::publish_text(const Bitmap& screen) {

@@ -11,6 +11,9 @@
 // the program works on its own (a search) yields every time. A yield is a MessageChannel message
 // (a timer would be held back by the browser's clamping). The page ends the program by ending
 // its worker.
+// Each screen the reader waits on names itself to the page by its address (its fragment); the
+// page asks for another address (Back, Forward, an address edited) by a key of its own, which
+// wait() and poll() turn into AddressWanted, so that the program opens it afresh.
 #pragma once
 
 #include <deque>
@@ -23,6 +26,10 @@
 
 namespace vortlen {
 
+// Thrown by the web host when the page has asked for another screen's address: the run ends,
+// and the program opens the address the page gave (web_main.cpp) from the start.
+struct AddressWanted {};
+
 class WebHost final : public Host {
 public:
     WebHost();
@@ -34,6 +41,7 @@ public:
     void tone() override;
     void finish_tones() override;
     void restore(const Bitmap& screen) override;
+    void set_where(const ScreenWhere& where) override;
 
 private:
     // Takes what the page has queued since the program last looked.
@@ -41,12 +49,18 @@ private:
     std::optional<Key> take_key();
     // Gives the page the screen's text, when it is not the text it has already.
     void publish_text(const Bitmap& screen);
+    // Gives the page the address of the screen shown and its note, when they changed.
+    void publish_where();
 
     PollCadence cadence_;
     std::optional<Bitmap> shown_;  // what the page's canvas shows, once a frame has gone to it
     std::deque<Key> keys_;
     std::string published_text_;
     bool text_published_ = false;
+    std::string address_;  // of the screen last named, and its note
+    std::string note_;
+    std::string published_where_;  // the address and note the page has, one after the other
+    bool where_published_ = false;
     // The last poll_now() yielded and found keys: the next one that finds none has looked
     // already, and returns at once.
     bool looked_ = false;
