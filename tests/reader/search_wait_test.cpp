@@ -199,5 +199,21 @@ TEST(SearchWait, KeysTypedDuringTheSearchAreKeptInOrderForTheResults) {
     EXPECT_EQ(statuses, (std::vector<std::string>{page(1), page(1), page(2), page(3), page(2)}));
 }
 
+TEST(SearchWait, AnAnswerTypedDuringTheSearchIsKeptForTheQuestion) {
+    HeldShelf shelf(65, 20);
+    std::shared_ptr<SearchState> state = shelf.state;
+    const OutsideHost::Step release = [state] {
+        state->released = true;
+        return std::optional<Key>();
+    };
+    // G asks which page; 3 and Enter answer it, all typed before the search has ended.
+    OutsideHost host({typed('G'), typed('3'), typed('\r'), release});
+    host.type("FIssue\r");
+    const ShelfRun run = run_shelf_on(host, shelf, {.results_while_searching = true});
+    EXPECT_FALSE(run.status.has_value()) << "waits for a key";
+    EXPECT_EQ(status_row(run.last_frame()),
+              at_column(5, "65 lines in 65 issues for \"Issue\", page 3 of 4"));
+}
+
 }  // namespace
 }  // namespace vortlen
