@@ -95,6 +95,12 @@ bool is_value_of(AddressPart part, std::string_view value) {
         case AddressPart::kIndex:
             return is_count(value);
         case AddressPart::kFind:
+            // Text as the Find prompt takes it typed: a control code there (Enter, Esc,
+            // Backspace) would end or edit the line, and the keys after it go to other screens.
+            return !value.empty() && std::none_of(value.begin(), value.end(), [](char c) {
+                const auto code = static_cast<unsigned char>(c);
+                return code < 32 || code == 127;
+            });
         case AddressPart::kIssue:
         case AddressPart::kPicture:
             return !value.empty();

@@ -258,6 +258,7 @@ void read_task(const std::string& path, int root, const Task& task, const ShelfB
     } catch (const SourceError& error) {
         outcome.problems.push_back({task.place, error.what()});
     }
+    work.name_zero_filled();
 }
 
 // Reads task `index` within its own budget and its share of the run's.

@@ -76,6 +76,7 @@ WalkOutcome walk_held_zip(const HeldZip& held, const ShelfBounds& bounds, const 
         try {
             if (thing.issue == nullptr) {
                 work.look_at_member(held.member(visible[thing.member], &budget), thing.place, 1);
+                work.name_zero_filled();
                 return;
             }
             MemoryIssueSource issue;

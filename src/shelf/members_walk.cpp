@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "console/errors.h"
+#include "console/file_errors.h"
 #include "console/file_names.h"
 #include "shelf/natural_order.h"
 #include "shelf/run_budget.h"
@@ -142,6 +143,8 @@ void TaskWork::walk_archive(const std::vector<File>& members, const std::string&
         if (next == plan.by_content.size() || plan.by_content[next] != k) continue;
         ++next;
         look_at_member(members[k], joined_place(place, members[k].name), depth);
+        // Each member a file found on the shelf: what lay in it named on its own.
+        if (file_budget_ == nullptr) name_zero_filled();
     }
 }
 
@@ -164,12 +167,14 @@ void TaskWork::look_at_inner_archive(const File& member, const std::string& plac
     FileBudget own(run_budget_, bounds_.max_file_bytes, bounds_.max_file_members);
     const std::size_t issues = outcome_.issues.size();
     const std::size_t problems = outcome_.problems.size();
+    const std::size_t zero_filled = zero_filled_.size();
     file_budget_ = &own;
     try {
         read_inner_archive(member, place, depth);
     } catch (const BudgetSpent& spent) {
         outcome_.issues.resize(issues);
         outcome_.problems.resize(problems);
+        zero_filled_.resize(zero_filled);
         outcome_.problems.push_back({place, spent.what()});
     } catch (...) {
         file_budget_ = nullptr;
@@ -189,8 +194,40 @@ void TaskWork::read_inner_archive(const File& member, const std::string& place, 
     look_at_archive(std::move(inner), place, depth + 1);
 }
 
+void TaskWork::name_zero_filled() {
+    if (zero_filled_.empty()) return;
+    if (zero_filled_.size() == 1) {
+        outcome_.problems.push_back({zero_filled_.front().first,
+                                     zero_filled_words(zero_filled_.front().second)});
+        zero_filled_.clear();
+        return;
+    }
+    // The folders the places have in common: where they lie together.
+    std::string_view common = zero_filled_.front().first;
+    for (const auto& [place, size] : zero_filled_) {
+        std::size_t same = 0;
+        while (same < common.size() && same < place.size() && common[same] == place[same]) ++same;
+        common = common.substr(0, same);
+    }
+    const std::size_t cut = common.size() == zero_filled_.front().first.size() ? common.size()
+                                                                                : common.rfind('/');
+    const std::string where(common.substr(0, cut == std::string_view::npos ? 0 : cut));
+    std::string first = zero_filled_.front().first.substr(where.empty() ? 0 : where.size() + 1);
+    outcome_.problems.push_back(
+        {where, std::to_string(zero_filled_.size()) +
+                    " members are zero-filled, no disk images (" + printable_file_name(first) +
+                    " and " + std::to_string(zero_filled_.size() - 1) + " more)"});
+    zero_filled_.clear();
+}
+
 void TaskWork::look_at_member_image(std::span<const std::uint8_t> bytes,
                                     const std::string& place) {
+    // Nothing but zero bytes is no image at all: named with the others like it once the file
+    // found on the shelf has been looked at.
+    if (is_zero_filled(bytes)) {
+        zero_filled_.emplace_back(place, bytes.size());
+        return;
+    }
     // Read where the member lies, which outlives the image: no copy of it is made.
     std::unique_ptr<IssueSource> image;
     try {

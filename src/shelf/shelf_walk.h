@@ -121,6 +121,12 @@ public:
           file_budget_(file),
           run_budget_(run) {}
 
+    // Names the members of nothing but zero bytes met since the last call: where there are
+    // several, in one line at the place they lie in together (the file found on the shelf), so
+    // that an archive of many blank members says so once. Called once each file found on the
+    // shelf has been looked at.
+    void name_zero_filled();
+
     // An issue at `place`; one whose INDEX.DOC cannot be read is a problem.
     void add_issue(const std::string& place, const IssueSource& issue);
     // A disk image's files: an issue where they hold INDEX.DOC.
@@ -149,6 +155,8 @@ private:
     const WalkSearch* search_;
     const ArchiveReading& archives_;
     TaskOutcome& outcome_;
+    // The members of zero bytes met and not yet named: their places and sizes.
+    std::vector<std::pair<std::string, std::uint64_t>> zero_filled_;
     ReadBudget* file_budget_ = nullptr;
     ReadBudget* run_budget_ = nullptr;
 };

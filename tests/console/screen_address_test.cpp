@@ -81,6 +81,10 @@ TEST(ScreenAddress, ReadingStopsAtThePartThatCannotBeRead) {
         {"shelf=1&find=", "shelf=1", "find="},
         {"shelf=1&find=a%2", "shelf=1", "find=a%2"},
         {"shelf=1&find=a%g0", "shelf=1", "find=a%g0"},
+        // A control code in a query would be typed into the prompt as a key of its own.
+        {"shelf=1&find=a%0Dq%0Dq", "shelf=1", "find=a%0Dq%0Dq"},
+        {"shelf=1&find=a%1B", "shelf=1", "find=a%1B"},
+        {"shelf=1&find=a%7F", "shelf=1", "find=a%7F"},
         {"index=1&at=NEWS/TXT", "index=1", "at=NEWS/TXT"},
         {"index=1&at=:3", "index=1", "at=:3"},
         {"index=1&at=NEWS/TXT:0", "index=1", "at=NEWS/TXT:0"},

@@ -170,6 +170,31 @@ INSTANTIATE_TEST_SUITE_P(
              file_budget(4 * 1024 * kKiB, kMaxFileMembers), "expands beyond 4 MiB"}),
     [](const auto& bomb) { return std::string(bomb.param.what); });
 
+// Members of nothing but zero bytes that the recognition takes for disk images are named for what
+// they are: one alone in a line of its own, several of one file found on the shelf in one line,
+// walked in a folder or held in memory alike.
+TEST(ZeroFilledMembers, AreNamedForWhatTheyAreOnceAFile) {
+    const std::uint64_t size = 800'000;  // a JV3 image's headers and data, by its zeros
+    const Files several = {{"A.DSK", Bytes(size, 0)}, {"sub/B.DSK", Bytes(size, 0)},
+                           {"C.DSK", Bytes(size, 0)}};
+    const Files one = {{"sub/B.DSK", Bytes(size, 0)}, {"README.TXT", bytes_of("hello")}};
+    const std::string expected =
+        "a-good\tA\nproblem: one.zip/sub/B.DSK: zero-filled: all 800000 bytes are 0, no disk "
+        "image\nproblem: several.zip: 3 members are zero-filled, no disk images (A.DSK and 2 "
+        "more)\n";
+    const TempDirectory dir;
+    const fs::path shelf = dir.path() / "shelf";
+    write_folder(shelf / "a-good", simple_issue("A"));
+    write_bytes(shelf / "several.zip", zip_of(several));
+    write_bytes(shelf / "one.zip", zip_of(one));
+    EXPECT_EQ(listing(walk_folder(shelf.string(), {}, nullptr)), expected);
+    Files held = in_folder("a-good", simple_issue("A"));
+    held.push_back({"several.zip", zip_of(several)});
+    held.push_back({"one.zip", zip_of(one)});
+    const ArchiveReading page{looks_like_zip, read_zip_bytes};
+    EXPECT_EQ(listing(walk_members(held, {}, nullptr, page, 0)), expected);
+}
+
 // A short archive is read into memory whole before its members come out: that copy is charged
 // as it is made, so that an archive of 3 MiB stored holds 6 MiB, beyond a budget of 4 MiB.
 TEST(ArchiveCopies, AreChargedAsTheyAreMade) {

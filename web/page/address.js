@@ -35,11 +35,17 @@ export function addressShown(address, note) {
   asked = null;
   if (address !== fragment()) {
     // A screen reached by the reader's keys is a step in the history; one reached by opening an
-    // address takes the place of the address asked for.
-    if (reached || shown === null) {
-      history.replaceState(null, '', urlWith(address));
-    } else {
-      history.pushState(null, '', urlWith(address));
+    // address takes the place of the address asked for. A browser that holds back changes of
+    // its address that come too fast (pages turned with a key held down) throws: the screen
+    // is still shown, only its address lags, and the program this is called from runs on.
+    try {
+      if (reached || shown === null) {
+        history.replaceState(null, '', urlWith(address));
+      } else {
+        history.pushState(null, '', urlWith(address));
+      }
+    } catch {
+      // The next screen's address is tried afresh.
     }
   }
   shown = address;

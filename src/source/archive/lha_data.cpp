@@ -589,7 +589,10 @@ std::vector<MemoryIssueSource::File> read_lha_bytes(const std::vector<std::uint8
         const std::uint64_t data_at = at + header->raw.size();
         at = data_at + header->packed;
         std::string name = checked_member_name(lha_stored_name(header->raw, header->level));
-        if (header->method == "-lhd-") continue;  // a folder or a link: no file to read
+        if (header->method == "-lhd-") {
+            members.pass_over();  // a folder or a link: no file to read, a member all the same
+            continue;
+        }
         members.begin(std::move(name), header->length);
         const auto start = static_cast<std::size_t>(std::min<std::uint64_t>(data_at, all.size()));
         const std::span<const std::uint8_t> data = all.subspan(

@@ -34,6 +34,12 @@ bool every_sector_zero(const disk::SectorMap& map) {
 
 }  // namespace
 
+bool is_zero_filled(std::span<const std::uint8_t> bytes) { return !bytes.empty() && all_zero(bytes); }
+
+std::string zero_filled_words(std::uint64_t size) {
+    return "zero-filled: all " + std::to_string(size) + " bytes are 0, no disk image";
+}
+
 bool looks_like_disk_image(std::span<const std::uint8_t> image) {
     return image.size() <= kMaxImageBytes && disk::detect_image_format(image).has_value();
 }
@@ -46,10 +52,7 @@ std::unique_ptr<IssueSource> open_disk_image(std::span<const std::uint8_t> image
     }
     // A file of nothing but zero bytes is said to be that, not taken for an image whose
     // directory is missing.
-    if (!image.empty() && all_zero(image)) {
-        throw SourceError("zero-filled: all " + std::to_string(image.size()) +
-                          " bytes are 0, no disk image");
-    }
+    if (is_zero_filled(image)) throw SourceError(zero_filled_words(image.size()));
     const auto format = disk::detect_image_format(image);
     if (!format) throw SourceError("not a TRS-80 disk image");
     // The owner is kept here too: the image is read again below where the map is gone.
