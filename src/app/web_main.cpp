@@ -25,12 +25,17 @@
 #include "reader/reader.h"
 #include "reader/shelf_screen.h"
 #include "shelf/members_open.h"
+#include "shelf/natural_order.h"
 #include "shelf/problem_report.h"
 #include "source/archive/held_archive.h"
 #include "source/archive/lha_data.h"
+#include "source/archive/member_rules.h"
 #include "source/archive/zip_bytes.h"
+#include "source/archive/zip_directory.h"
 #include "source/disk/disk_image.h"
+#include "source/issue_members.h"
 #include "source/memory_source.h"
+#include "source/read_budget.h"
 #include "source/source_error.h"
 #include "source/source_limits.h"
 
@@ -62,11 +67,6 @@ std::vector<vortlen::MemoryIssueSource::File> files_of(const char* const* names,
 const vortlen::ArchiveReading kPageArchives{vortlen::looks_like_held_archive,
                                             vortlen::read_held_archive};
 
-// How the page's files are opened: as a folder's or as an archive's (shelf/members_open.h).
-using Opening = vortlen::OpenedPath (*)(std::vector<vortlen::MemoryIssueSource::File>,
-                                        const vortlen::ArchiveReading&,
-                                        const vortlen::ShelfBounds&);
-
 // The address of the screen the page wants shown (its fragment; "" for the first screen),
 // given by vortlen_open_address.
 std::string wanted_address;
@@ -86,10 +86,10 @@ int run_at_wanted_address(const std::function<int(vortlen::Host&)>& run) {
 
 // The files however the page gave them, one issue or a shelf as `open` finds them: run the
 // reader or the shelf on them until it ends.
-int run_files(Opening open, std::vector<vortlen::MemoryIssueSource::File> files) {
+int run_files(const std::function<vortlen::OpenedPath()>& open) {
     vortlen::OpenedPath opened;
     try {
-        opened = open(std::move(files), kPageArchives, vortlen::ShelfBounds{});
+        opened = open();
     } catch (const vortlen::SourceError& error) {
         std::fprintf(stderr, "vortlen: %s\n", error.what());
         return 1;
@@ -115,10 +115,74 @@ int run_files(Opening open, std::vector<vortlen::MemoryIssueSource::File> files)
     return status;
 }
 
-// The files of the ZIP archive the page gave last, read by the program's one ZIP reader, and
-// the last refusal's words.
+// The files of the ZIP archive the page gave last, read by the program's one ZIP reader; where
+// it was read as a shelf held for the run, the members that could not be read (each held empty
+// among the files) and why; the last refusal's words.
 std::vector<vortlen::MemoryIssueSource::File> archive_files;
+std::vector<vortlen::ShelfProblem> unread_members;
 std::string refusal;
+
+// Whether the program holds the ZIP archive of `entries` for the run as a shelf, unpacking a
+// member only when what it lies in is read, so that a member that cannot be read is the problem
+// of its place alone: every file stored or deflated and not encrypted, within the bounds of one
+// archive by what the directory states, named as the member rules allow, more than one, and no
+// one issue by the rule of a single archive. Else the archive is read whole, and a member that
+// cannot be read refuses it.
+bool held_as_a_shelf(const std::vector<vortlen::ZipEntry>& entries) {
+    std::vector<vortlen::MemoryIssueSource::File> named;
+    std::uint64_t total = 0;
+    for (const vortlen::ZipEntry& entry : entries) {
+        if (!entry.is_file) continue;
+        total += entry.size;
+        const bool readable = (entry.method == 0 || entry.method == 8) && (entry.flags & 1) == 0;
+        if (!readable || entry.size > vortlen::kMaxArchiveMemberBytes ||
+            total > vortlen::kMaxArchiveTotalBytes) {
+            return false;
+        }
+        try {
+            named.push_back({vortlen::checked_member_name(entry.name), {}});
+        } catch (const vortlen::SourceError&) {
+            return false;
+        }
+        if (named.back().name.empty()) return false;
+    }
+    if (named.size() < 2) return false;
+    const vortlen::MembersIssue::Kind kind = vortlen::find_issue_in_members(named).kind;
+    return kind == vortlen::MembersIssue::Kind::kSeveralFolders ||
+           kind == vortlen::MembersIssue::Kind::kNone;
+}
+
+// The shelf of a ZIP archive held as the program holds it: a member that could not be read is
+// the problem of the issue it lies in (which is then no issue of the shelf), or its own.
+vortlen::OpenedPath open_held_shelf(std::vector<vortlen::MemoryIssueSource::File> members,
+                                    std::vector<vortlen::ShelfProblem> unread) {
+    auto held = std::make_shared<std::vector<vortlen::MemoryIssueSource::File>>(std::move(members));
+    vortlen::PathOpening opening =
+        vortlen::open_members(*held, vortlen::ShelfBounds{}, nullptr, kPageArchives);
+    if (!opening.issue) {
+        std::vector<vortlen::WalkedIssue>& issues = opening.walk.issues;
+        std::vector<vortlen::ShelfProblem>& problems = opening.walk.problems;
+        for (vortlen::ShelfProblem& problem : unread) {
+            const auto lies_in = std::find_if(issues.begin(), issues.end(), [&](const auto& issue) {
+                return problem.place.starts_with(issue.place + "/");
+            });
+            if (lies_in != issues.end()) {
+                problem.place = lies_in->place;
+                issues.erase(lies_in);
+            }
+            // The first member of an issue that cannot be read ends the reading of the issue.
+            if (std::none_of(problems.begin(), problems.end(),
+                             [&](const auto& known) { return known.place == problem.place; })) {
+                problems.push_back(std::move(problem));
+            }
+        }
+        std::sort(problems.begin(), problems.end(), [](const auto& a, const auto& b) {
+            return vortlen::natural_less(a.place, b.place);
+        });
+    }
+    return vortlen::opened_path(std::move(opening), "",
+                                vortlen::places_within(held, kPageArchives));
+}
 
 }  // namespace
 
@@ -147,18 +211,43 @@ EMSCRIPTEN_KEEPALIVE int vortlen_looks_like_zip(const std::uint8_t* head, std::u
 // valid until the next call.
 EMSCRIPTEN_KEEPALIVE const char* vortlen_read_zip(double size) {
     archive_files.clear();
+    unread_members.clear();
+    const vortlen::ReadArchiveAt read_at = [](std::int64_t offset, std::size_t count) {
+        std::vector<std::uint8_t> bytes(count);
+        bytes.resize(static_cast<std::size_t>(
+            page_read_archive(bytes.data(), static_cast<double>(offset), static_cast<int>(count))));
+        return bytes;
+    };
     try {
-        archive_files = vortlen::read_zip_at(
-            [](std::int64_t offset, std::size_t count) {
-                std::vector<std::uint8_t> bytes(count);
-                bytes.resize(static_cast<std::size_t>(page_read_archive(
-                    bytes.data(), static_cast<double>(offset), static_cast<int>(count))));
-                return bytes;
-            },
-            static_cast<std::int64_t>(size));
+        // Read alone, the archive is bounded as a file found on a shelf is (what it expands to,
+        // its members, its directory), and a budget it spends is what is wrong with it.
+        vortlen::FileBudget directory;
+        std::vector<vortlen::ZipEntry> entries =
+            vortlen::read_zip_directory(read_at, static_cast<std::int64_t>(size), &directory);
+        if (!held_as_a_shelf(entries)) {
+            vortlen::FileBudget own;
+            archive_files = vortlen::read_zip_at(read_at, static_cast<std::int64_t>(size), &own);
+            return nullptr;
+        }
+        // In the order of their data, as the program reads them.
+        std::sort(entries.begin(), entries.end(),
+                  [](const auto& a, const auto& b) { return a.data_offset < b.data_offset; });
+        for (const vortlen::ZipEntry& entry : entries) {
+            if (!entry.is_file) continue;
+            std::string name = vortlen::checked_member_name(entry.name);
+            vortlen::MemberCollector member;
+            try {
+                vortlen::read_zip_entry(read_at, entry, name, member);
+                archive_files.push_back(std::move(member.take().front()));
+            } catch (const vortlen::SourceError& error) {
+                unread_members.push_back({name, error.what()});
+                archive_files.push_back({std::move(name), {}});
+            }
+        }
         return nullptr;
-    } catch (const vortlen::SourceError& error) {
+    } catch (const std::runtime_error& error) {  // SourceError, BudgetSpent
         archive_files.clear();
+        unread_members.clear();
         refusal = error.what();
         return refusal.c_str();
     }
@@ -167,7 +256,12 @@ EMSCRIPTEN_KEEPALIVE const char* vortlen_read_zip(double size) {
 // Runs the reader or the shelf on the files of the ZIP archive read last, until it ends; returns
 // the exit status.
 EMSCRIPTEN_KEEPALIVE int vortlen_run_members() {
-    return run_files(vortlen::open_held_members, std::move(archive_files));
+    if (unread_members.empty()) {
+        return run_files(
+            [] { return vortlen::open_held_members(std::move(archive_files), kPageArchives); });
+    }
+    return run_files(
+        [] { return open_held_shelf(std::move(archive_files), std::move(unread_members)); });
 }
 
 // The key of a keydown event as encode_key() gives it, or -1: the browser's.
@@ -203,7 +297,7 @@ EMSCRIPTEN_KEEPALIVE int vortlen_run_files(char** names, std::uint8_t** data,
         std::free(names[i]);
         std::free(data[i]);
     }
-    return run_files(vortlen::open_held_folder, std::move(files));
+    return run_files([&] { return vortlen::open_held_folder(std::move(files), kPageArchives); });
 }
 
 // Runs the reader on the files of a TRS-80 disk image or an LHA archive held in `data`
@@ -222,7 +316,8 @@ EMSCRIPTEN_KEEPALIVE int vortlen_run_image(std::uint8_t* data, std::uint32_t siz
             return 1;
         }
         image = {};
-        return run_files(vortlen::open_held_members, std::move(members));
+        return run_files(
+            [&] { return vortlen::open_held_members(std::move(members), kPageArchives); });
     }
     if (!vortlen::looks_like_disk_image(image)) {
         std::fprintf(stderr, "vortlen: not a ZIP or LHA archive or a TRS-80 disk image\n");

@@ -119,8 +119,17 @@ PlaceOpener places_in_held_zip(std::shared_ptr<const HeldZip> held) {
 }
 
 std::vector<File> all_members(const HeldZip& held) {
+    // Read whole as one issue, the archive is one file, within the budget of one: its members,
+    // the entries that are no files among them, and what they expand to.
+    FileBudget budget;
     std::vector<File> members;
-    for (std::size_t k = 0; k < held.names().size(); ++k) members.push_back(held.member(k, nullptr));
+    try {
+        budget.charge(0, held.others());
+        for (std::size_t k = 0; k < held.names().size(); ++k)
+            members.push_back(held.member(k, &budget));
+    } catch (const BudgetSpent& spent) {
+        throw SourceError(spent.what());
+    }
     return members;
 }
 

@@ -29,7 +29,8 @@ WalkOutcome walk_held_zip(const HeldZip& held, const ShelfBounds& bounds, const 
 // needs, unpacked again.
 PlaceOpener places_in_held_zip(std::shared_ptr<const HeldZip> held);
 
-// Every member unpacked: the archive as the one issue it is where its walk found nothing.
+// Every member unpacked: the archive as the one issue it is where its walk found nothing, read
+// within the budget of one file (SourceError where that is spent).
 std::vector<MemoryIssueSource::File> all_members(const HeldZip& held);
 
 }  // namespace vortlen

@@ -42,8 +42,8 @@ public:
     // at once. `on_progress`, when given, is called each time an issue has been searched (more
     // results may then be known; the last call comes once the search has finished), so that a
     // caller waiting for keys can be woken: it runs on the pool's worker that searched the issue
-    // (or, where the pool has none, on the thread that searched it: the constructor's or a
-    // waiting one's), and once more on the thread that cancels the search (the destructor's
+    // (or, where the pool has none, on the thread that searched it: one that waits for the
+    // search), and once more on the thread that cancels the search (the destructor's
     // too) where no issue was being searched then. It must not call back into the search.
     // `workers` 0: one for each processor the program may run on
     // (processors_available()), never more than the issues. Where no thread can be started (a

@@ -62,14 +62,18 @@ run --list "$work/blank"
 [ "$err" = "vortlen: zeros.zip: zero-filled: all 800000 bytes are 0, no disk image" ] ||
     fail "blank: --list said: $err"
 
-# --- One ZIP given alone of more entries than one archive may hold, folders all: refused ---------
-python3 -c 'import sys, zipfile
+# --- One ZIP given alone of more entries than one archive may hold: refused, whether its entries
+# are folders or empty files, or both ---------------------------------------------------------
+for kind in folders files both; do
+    python3 -c 'import sys, zipfile
 with zipfile.ZipFile(sys.argv[1], "w") as archive:
     for k in range(66000):
-        archive.writestr("D%d/" % k, b"")' "$work/folders.zip"
-run --list "$work/folders.zip"
-[ "$status" -eq 1 ] && [ "$err" = "vortlen: $work/folders.zip: expands beyond 65535 members" ] ||
-    fail "folders: --list ZIP: status $status: $err"
+        folder = sys.argv[2] == "folders" or (sys.argv[2] == "both" and k % 2 == 0)
+        archive.writestr("D%d/" % k if folder else "E%d" % k, b"")' "$work/$kind.zip" "$kind"
+    run --list "$work/$kind.zip"
+    [ "$status" -eq 1 ] && [ "$err" = "vortlen: $work/$kind.zip: expands beyond 65535 members" ] ||
+        fail "$kind: --list ZIP: status $status: $err"
+done
 
 # --- A PATH longer than the kernel takes whole, as a shelf and as an issue -----------------------
 deep="$work/deep"

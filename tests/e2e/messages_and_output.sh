@@ -96,6 +96,14 @@ for args in "--list $sample" "--list $shelf" "--search the $sample" "--search th
     [ "$status" -eq 2 ] && one_line "$err" && [[ "$err" == "vortlen: standard output: "* ]] ||
         fail "'$args' onto /dev/full: status $status: $(cat "$work/err")"
 done
+# vortlen-shot's screen, in the same words.
+if [ -x "$build_dir/vortlen-shot" ]; then
+    "$build_dir/vortlen-shot" --dir "$sample" --text - >/dev/full 2>"$work/err" </dev/null
+    status=$?
+    [ "$status" -eq 2 ] &&
+        [ "$(cat "$work/err")" = "vortlen-shot: cannot write standard output: no space left on device" ] ||
+        fail "vortlen-shot onto /dev/full: status $status: $(cat "$work/err")"
+fi
 [ "$(wc -c < <("$vortlen" --search the "$shelf" 2>/dev/null))" -gt 16384 ] ||
     fail "--search the: the output is too short to be lost on the way"
 

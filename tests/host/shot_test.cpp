@@ -264,7 +264,7 @@ TEST(OutputFile, AFileThatCannotBeWrittenIsAnErrorNamingIt) {
         FAIL() << "no error";
     } catch (const std::runtime_error& error) {
         EXPECT_EQ(std::string(error.what()),
-                  "cannot write " + path + ": No such file or directory");
+                  "cannot write " + path + ": no such file or directory");
     }
 }
 

@@ -138,4 +138,5 @@ def main():
             f.write(zip_of(members))
 
 
-main()
+if __name__ == '__main__':
+    main()

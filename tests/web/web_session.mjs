@@ -13,34 +13,6 @@ const require = createRequire(import.meta.url);
 const puppeteer = require('puppeteer-core');
 
 export const kChromium = '/usr/bin/chromium';
-
-// The checks of a test script, under `label` (the browser's name): check(what, ok, detail)
-// counts each and names each failure; a step that throws ends the script, counted as one more
-// failure; finish() says how many passed and failed and ends the script with its status.
-export function checks(label) {
-  let passed = 0;
-  let failed = 0;
-  const check = (what, ok, detail = '') => {
-    if (ok) {
-      ++passed;
-    } else {
-      ++failed;
-      console.log(`FAIL: ${what}${detail ? `: ${detail}` : ''}`);
-    }
-  };
-  for (const event of ['uncaughtException', 'unhandledRejection']) {
-    process.on(event, (error) => {
-      console.log(`FAIL: the test stopped: ${error?.stack ?? error}`);
-      console.log(`${label}: ${passed} passed, ${failed + 1} failed`);
-      process.exit(1);
-    });
-  }
-  const finish = () => {
-    console.log(`${label}: ${passed} passed, ${failed} failed`);
-    process.exit(failed === 0 ? 0 : 1);
-  };
-  return { check, finish };
-}
 export const kFirefox = '/usr/bin/firefox-esr';
 export const kScreenBytes = 16000;
 
@@ -191,6 +163,25 @@ export async function settle(page, timeoutMs = 20000) {
   return page.evaluate(() => window.vortlen.status());
 }
 
+// Opens the files beneath `folder` in the page as a folder picked (window.vortlen.open, the
+// files by their paths within it).
+export async function openFolder(page, folder) {
+  const files = {};
+  const walk = (prefix) => {
+    for (const entry of readdirSync(join(folder, prefix), { withFileTypes: true })) {
+      const path = prefix + entry.name;
+      if (entry.isDirectory()) walk(`${path}/`);
+      else files[path] = [...readFileSync(join(folder, path))];
+    }
+  };
+  walk('');
+  await page.evaluate((given) => {
+    const asBytes = {};
+    for (const [name, bytes] of Object.entries(given)) asBytes[name] = new Uint8Array(bytes);
+    return window.vortlen.open(asBytes);
+  }, files);
+}
+
 export async function screenOf(page) {
   return Buffer.from(await page.evaluate(() => Array.from(window.vortlen.screen())));
 }
@@ -269,4 +260,36 @@ export function decodePng(png) {
     previous = line;
   }
   return { width, height, grey: out };
+}
+
+// --- A test's checks ---------------------------------------------------------------------------
+
+// The checks of a test named `name`: `check(what, ok, detail)` counts one, saying what failed;
+// a step that throws ends the test, counted as one more failure; `finish()` says the counts and
+// ends the process with the status they give.
+export function checks(name) {
+  let passed = 0;
+  let failed = 0;
+  const counts = (more) => `${name}: ${passed} passed, ${failed + more} failed`;
+  for (const event of ['uncaughtException', 'unhandledRejection']) {
+    process.on(event, (error) => {
+      console.log(`FAIL: the test stopped: ${error?.stack ?? error}`);
+      console.log(counts(1));
+      process.exit(1);
+    });
+  }
+  return {
+    check(what, ok, detail = '') {
+      if (ok) {
+        ++passed;
+      } else {
+        ++failed;
+        console.log(`FAIL: ${what}${detail ? `: ${detail}` : ''}`);
+      }
+    },
+    finish() {
+      console.log(counts(0));
+      process.exit(failed === 0 ? 0 : 1);
+    },
+  };
 }

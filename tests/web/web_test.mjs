@@ -23,7 +23,8 @@ import {
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import {
-  canvasBits, checks, decodePng, launchBrowser, memoryRise, screenOf, serve, settle, shot, typeKeys,
+  canvasBits, checks, decodePng, launchBrowser, memoryRise, screenOf, serve, settle, shot,
+  typeKeys,
 } from './web_session.mjs';
 
 const [build, source, site] = process.argv.slice(2, 5).map((path) => resolve(path));

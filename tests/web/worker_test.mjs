@@ -7,11 +7,11 @@
 // releases them one by one, so that it knows where the program is: nothing depends on timing.
 //   node worker_test.mjs BUILD_DIR SOURCE_DIR SITE_DIR [chromium|firefox]
 import { execFileSync } from 'node:child_process';
-import { cpSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
+import { cpSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import {
-  checks, launchBrowser, screenOf, serve, settle, shot, typeKeys,
+  checks, launchBrowser, openFolder, screenOf, serve, settle, shot, typeKeys,
 } from './web_session.mjs';
 
 const [build, source, site] = process.argv.slice(2, 5).map((path) => resolve(path));
@@ -106,21 +106,8 @@ for (const [what, key, after] of [
 
 // --- A ZIP bomb beside a good issue --------------------------------------------------------------
 {
-  const files = {};
-  const gather = (prefix) => {
-    for (const entry of readdirSync(join(bombed, prefix), { withFileTypes: true })) {
-      const path = prefix + entry.name;
-      if (entry.isDirectory()) gather(`${path}/`);
-      else files[path] = [...readFileSync(join(bombed, path))];
-    }
-  };
-  gather('');
   const page = await newPage('index.html');
-  await page.evaluate((given) => {
-    const asBytes = {};
-    for (const [name, bytes] of Object.entries(given)) asBytes[name] = new Uint8Array(bytes);
-    return window.vortlen.open(asBytes);
-  }, files);
+  await openFolder(page, bombed);
   const shelf = await expectScreen(page, 'a ZIP bomb beside a good issue: the shelf', bombed, '');
   check('a ZIP bomb beside a good issue: the good issue listed, the bomb counted',
     shelf.text.includes('1 issue on the shelf, page 1 of 1, 1 file could not be read'), shelf.text);

@@ -1,10 +1,10 @@
 #include "app/shot/output_file.h"
 
 #include <cerrno>
-#include <cstring>
 #include <stdexcept>
 
 #include "console/file_errors.h"
+#include "source/errno_words.h"
 
 namespace vortlen {
 
@@ -12,7 +12,7 @@ namespace {
 
 [[noreturn]] void fail(const std::string& path, int error) {
     const std::string shown = path == "-" ? "standard output" : printable_file_name(path);
-    throw std::runtime_error("cannot write " + shown + ": " + std::strerror(error));
+    throw std::runtime_error("cannot write " + shown + ": " + errno_words(error));
 }
 
 void write_all(std::FILE* file, const std::string& path, std::string_view bytes) {

@@ -64,7 +64,7 @@ std::shared_ptr<const HeldZip> HeldZip::hold(int fd, std::int64_t size) {
         return nullptr;
     }
     std::uint64_t total = 0;
-    std::erase_if(entries, [](const ZipEntry& entry) { return !entry.is_file; });
+    held->others_ = std::erase_if(entries, [](const ZipEntry& entry) { return !entry.is_file; });
     std::sort(entries.begin(), entries.end(), [](const ZipEntry& a, const ZipEntry& b) {
         return a.data_offset < b.data_offset;
     });

@@ -26,6 +26,9 @@ public:
     // The regular files' names, checked as the member rules check them, in the order of their
     // data in the archive (the order in which the archive library hands them over).
     const std::vector<std::string>& names() const { return names_; }
+    // The entries that are no files (folders, links): members all the same, where the archive
+    // is counted as one file.
+    std::size_t others() const { return others_; }
 
     // Member `k` unpacked, charged to `budget` (may be null) as it comes out, its size and CRC
     // checked against what the archive states. Throws SourceError naming the member where its
@@ -40,6 +43,7 @@ private:
     std::int64_t size_ = 0;
     std::vector<std::string> names_;
     std::vector<ZipEntry> entries_;  // beside each name
+    std::size_t others_ = 0;
 };
 
 }  // namespace vortlen

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "source/archive/member_rules.h"
 #include "source/archive/zip_directory.h"
 #include "source/memory_source.h"
 #include "source/read_budget.h"
@@ -20,6 +21,11 @@ namespace vortlen {
 // checked. What comes out is charged to `budget` (may be null) as it comes.
 std::vector<MemoryIssueSource::File> read_zip_at(const ReadArchiveAt& read_at, std::int64_t size,
                                                  ReadBudget* budget = nullptr);
+
+// The regular file of `entry` (as read_zip_directory gives it; `name` its name checked by the
+// member rules) read into `members` as read_zip_at reads each, and refused in its words.
+void read_zip_entry(const ReadArchiveAt& read_at, const ZipEntry& entry, std::string name,
+                    MemberCollector& members);
 
 // The same of an archive held in memory.
 std::vector<MemoryIssueSource::File> read_zip_bytes(const std::vector<std::uint8_t>& bytes,
