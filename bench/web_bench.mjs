@@ -3,7 +3,8 @@
 //     runs with min and max, against the load of an empty page in the same run: target at most
 //     40 ms above it;
 //   - the page's processor time while the reader waits for a key: target under 1 %;
-//   - everything the page loads (the issue aside), gzip'ed: target at most 120 KB;
+//   - everything the page loads (the issue aside), gzip'ed: target at most 120 KB (the module
+//     and its script printed apart from the page's own files);
 //   - a search over a shelf of 1,000 issues (a ZIP served beside the page), from its Enter to
 //     the results shown: the longest time between two frames of the page, target at most 50 ms;
 //     and Q typed once its first page shows, saying "Searching...": the time from the key to the
@@ -81,6 +82,8 @@ const emptyMs = [];
 const firstFrameMs = [];
 let loadedBytes = 0;
 let loadedFiles = 0;
+// The module's share of them (vortlen.wasm, vortlen.js) apart from the page's own files.
+const moduleBytes = { 'vortlen.wasm': 0, 'vortlen.js': 0 };
 for (let run = 0; run < kRuns; ++run) {
   emptyMs.push(await inFreshPage(async (page) => {
     await page.goto(`${server.url}empty.html`, { waitUntil: 'load' });
@@ -90,8 +93,10 @@ for (let run = 0; run < kRuns; ++run) {
     const bodies = [];
     page.on('response', (response) => {
       // The issue itself is the reader's data, not the page.
-      if (!new URL(response.url()).pathname.endsWith('.zip')) {
-        bodies.push(response.buffer().catch(() => null));
+      const path = new URL(response.url()).pathname;
+      if (!path.endsWith('.zip')) {
+        const name = path.split('/').pop();
+        bodies.push(response.buffer().then((body) => ({ name, body }), () => null));
       }
     });
     await page.goto(`${server.url}index.html?issue=issue12.zip`, { waitUntil: 'load' });
@@ -104,7 +109,11 @@ for (let run = 0; run < kRuns; ++run) {
       await page.waitForNetworkIdle({ idleTime: 300, timeout: 10000 });
       const loaded = (await Promise.all(bodies)).filter((body) => body !== null);
       loadedFiles = loaded.length;
-      loadedBytes = loaded.reduce((sum, body) => sum + gzipSync(body, { level: 9 }).length, 0);
+      for (const { name, body } of loaded) {
+        const size = gzipSync(body, { level: 9 }).length;
+        loadedBytes += size;
+        if (name in moduleBytes) moduleBytes[name] += size;
+      }
     }
     return ms;
   }));
@@ -299,7 +308,10 @@ console.log(`  waiting for a key   ${median(idlePercent).toFixed(2)} % of the pa
   'over 2 s ' +
   `(median; largest ${sorted(idlePercent)[kRuns - 1].toFixed(2)})   target < 1 %: ` +
   `${verdict(sorted(idlePercent)[kRuns - 1] < 1)}`);
-console.log(`  page size           ${fixed(kb)} KB gzip in ${loadedFiles} files      ` +
+const pageKb = (loadedBytes - moduleBytes['vortlen.wasm'] - moduleBytes['vortlen.js']) / 1024;
+console.log(`  page size           ${fixed(kb)} KB gzip in ${loadedFiles} files (the module ` +
+  `${fixed(moduleBytes['vortlen.wasm'] / 1024)} KB, its script ` +
+  `${fixed(moduleBytes['vortlen.js'] / 1024)} KB, the page's own files ${fixed(pageKb)} KB)      ` +
   `target <= 120 KB: ${verdict(kb <= 120)}`);
 console.log(`  search of 1,000 issues ${fixed(searchMs)} ms from its Enter to the results; the ` +
   `longest time between two frames ${fixed(searchGapMs)} ms   target <= 50 ms: ` +

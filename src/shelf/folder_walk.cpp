@@ -240,7 +240,8 @@ void read_task(const std::string& path, int root, const Task& task, const ShelfB
             const DirectorySource folder(open_shelf_folder(root, task.place),
                                          joined_place(path, task.place),
                                          DirectorySource::Hidden::kLeftOut);
-            work.add_issue(task.place, folder);
+            // Its files were not counted by the folder walk: charged as they are read.
+            work.add_issue(task.place, folder, &budget);
             if (!outcome.issues.empty()) outcome.issues.back().folder = true;
         } catch (const SourceError& error) {
             outcome.problems.push_back({task.place, error.what()});

@@ -41,7 +41,7 @@ FileBytes& too_large(FileBytes& file, const std::string& name) {
 // The whole of a file, within the bound of an archive's member: no file of an issue comes near
 // it, and a larger one (a sparse file of gigabytes, a device's worth) is refused, from its
 // length where the source knows it, else once that much has been read.
-FileBytes read_whole(const IssueSource& issue, const std::string& name) {
+FileBytes read_whole(const IssueSource& issue, const std::string& name, ReadBudget* reads) {
     FileBytes file;
     try {
         const std::unique_ptr<ByteSource> source = issue.open(name, 0);
@@ -61,6 +61,7 @@ FileBytes read_whole(const IssueSource& issue, const std::string& name) {
             if (file.bytes.size() + static_cast<std::size_t>(got) > kMaxArchiveMemberBytes) {
                 return too_large(file, name);
             }
+            if (reads != nullptr) reads->charge(static_cast<std::uint64_t>(got), 0);
             file.bytes.insert(file.bytes.end(), chunk.begin(), chunk.begin() + got);
             if (static_cast<std::size_t>(got) < kReadChunk) return file;
         }
@@ -104,10 +105,10 @@ std::optional<std::string> resolved(const IssueSource& issue, const std::string&
 }
 
 // INDEX.DOC's bytes; throws SourceError where it is missing or cannot be read.
-FileBytes read_index(const IssueSource& issue) {
+FileBytes read_index(const IssueSource& issue, ReadBudget* reads = nullptr) {
     const std::optional<std::string> name = resolved(issue, std::string(kIndexFile));
     if (!name) throw SourceError("no INDEX.DOC");
-    FileBytes index = read_whole(issue, *name);
+    FileBytes index = read_whole(issue, *name, reads);
     if (!index.found) throw SourceError("no INDEX.DOC");
     if (!index.problem.empty()) throw SourceError(index.problem);
     return index;
@@ -237,8 +238,32 @@ void search_file(std::span<const std::uint8_t> bytes, FoundLine& found, const Te
 
 }  // namespace
 
-ScannedIssue scan_issue(const IssueSource& issue, const TextQuery* query, const LineSink& sink) {
-    const FileBytes index = read_index(issue);
+namespace {
+
+ScannedIssue scan_within(const IssueSource& issue, const TextQuery* query, const LineSink& sink,
+                         ReadBudget* reads);
+
+}  // namespace
+
+ScannedIssue scan_issue(const IssueSource& issue, const TextQuery* query, const LineSink& sink,
+                        ReadBudget* reads) {
+    try {
+        return scan_within(issue, query, sink, reads);
+    } catch (const BudgetSpent& spent) {
+        // Said of what was read, not of an archive: "expands beyond 256 MiB" becomes the files'.
+        std::string_view words = spent.what();
+        constexpr std::string_view kExpands = "expands beyond ";
+        if (!words.starts_with(kExpands)) throw;
+        words.remove_prefix(kExpands.size());
+        throw BudgetSpent("the files its index names come to more than " + std::string(words));
+    }
+}
+
+namespace {
+
+ScannedIssue scan_within(const IssueSource& issue, const TextQuery* query, const LineSink& sink,
+                         ReadBudget* reads) {
+    const FileBytes index = read_index(issue, reads);
     const IndexReading reading = read_index_lines(issue, index.bytes);
     ScannedIssue scanned;
     scanned.title = title_of(reading.lines);
@@ -267,7 +292,7 @@ ScannedIssue scan_issue(const IssueSource& issue, const TextQuery* query, const 
             scanned.digest = mix(scanned.digest ^ known->second, {});
             continue;
         }
-        const FileBytes file = read_whole(issue, *entry.found);
+        const FileBytes file = read_whole(issue, *entry.found, reads);
         const std::uint64_t digest = mix(file.found ? 1 : 2, file.bytes);
         digests.emplace(*entry.found, digest);
         scanned.digest = mix(scanned.digest ^ digest, {});
@@ -288,6 +313,8 @@ ScannedIssue scan_issue(const IssueSource& issue, const TextQuery* query, const 
     return scanned;
 }
 
+}  // namespace
+
 std::string issue_title(const IssueSource& issue) {
     return title_of(index_lines(read_index(issue).bytes));
 }
@@ -302,7 +329,7 @@ std::vector<std::optional<std::vector<std::uint8_t>>> issue_contents(const Issue
             contents.emplace_back();
             continue;
         }
-        FileBytes file = read_whole(issue, *entry.found);
+        FileBytes file = read_whole(issue, *entry.found, nullptr);
         if (file.found && file.problem.empty()) {
             contents.emplace_back(std::move(file.bytes));
         } else {

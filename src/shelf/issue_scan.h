@@ -13,6 +13,7 @@
 #include "console/issue_source.h"
 #include "search/found_line.h"
 #include "search/text_search.h"
+#include "source/read_budget.h"
 
 namespace vortlen {
 
@@ -36,8 +37,11 @@ struct ScannedIssue {
 
 // Reads `issue`'s INDEX.DOC and every file its entries name once; when `query` is given, searches
 // INDEX.DOC and the articles and hands each line with a hit to `sink`, in order. Throws
-// SourceError when INDEX.DOC is missing or cannot be read.
-ScannedIssue scan_issue(const IssueSource& issue, const TextQuery* query, const LineSink& sink);
+// SourceError when INDEX.DOC is missing or cannot be read. Where `reads` is given, the bytes
+// read are charged to it as they are read (an issue in a folder of the host, whose files were
+// not counted as an archive's are): a budget spent throws as the budget does.
+ScannedIssue scan_issue(const IssueSource& issue, const TextQuery* query, const LineSink& sink,
+                        ReadBudget* reads = nullptr);
 
 // The title of `issue` as scan_issue reads it, from its INDEX.DOC alone. Throws SourceError as
 // scan_issue does.

@@ -1,6 +1,9 @@
 // Opening what is held in memory as one issue or as a shelf: an archive's members, a path within
 // them that runs on through archives inside. The program opens a path of the host through this
-// once it has read the archive the path runs into; the web page opens what it was given.
+// once it has read the archive the path runs into; the web page opens what it was given. The
+// issues of such a shelf open again from its members: from all of them held (places_within), or
+// from those each issue needs, given one at a time (places_of_members: a ZIP held open for the
+// run, whose members are unpacked only as an issue is read).
 #pragma once
 
 #include <cstdint>

@@ -34,16 +34,16 @@ void keep_found(const WalkSearch& search, WalkedIssue& issue, const FoundLine& l
     }
 }
 
-void TaskWork::add_issue(const std::string& place, const IssueSource& issue) {
+void TaskWork::add_issue(const std::string& place, const IssueSource& issue, ReadBudget* reads) {
     WalkedIssue walked;
     walked.place = place;
     try {
         if (search_ == nullptr) {
-            walked.scan = scan_issue(issue, nullptr, {});
+            walked.scan = scan_issue(issue, nullptr, {}, reads);
         } else {
-            walked.scan = scan_issue(issue, search_->query, [&](const FoundLine& line) {
-                keep_found(*search_, walked, line);
-            });
+            walked.scan = scan_issue(
+                issue, search_->query,
+                [&](const FoundLine& line) { keep_found(*search_, walked, line); }, reads);
         }
     } catch (const SourceError& error) {
         outcome_.problems.push_back({place, error.what()});

@@ -137,13 +137,21 @@ private:
 void search_one_issue(const std::string& path, const IssueSource& issue, const TextQuery& query,
                       ResultSink& sink, InOrder& in_order, PathSearch& outcome) {
     ScannedIssue scanned;
+    // Its files read within what one file found on a shelf may cost (a folder's index may name
+    // many large files).
+    FileBudget reads;
     try {
-        scanned = scan_issue(issue, &query, [&](const FoundLine& line) {
-            sink.found(path, line);
-            ++outcome.lines;
-        });
+        scanned = scan_issue(
+            issue, &query,
+            [&](const FoundLine& line) {
+                sink.found(path, line);
+                ++outcome.lines;
+            },
+            &reads);
     } catch (const SourceError& error) {
         in_order.problem(path, error.what());
+    } catch (const BudgetSpent& spent) {
+        in_order.problem(path, spent.what());
     }
     for (const std::string& what : scanned.unreadable) in_order.problem(path, what);
 }
@@ -160,9 +168,10 @@ void search_shelf(const Shelf& shelf, const WalkSearch& search, InOrder& in_orde
             issue.place = shelf.issues()[k].place;
             try {
                 const std::shared_ptr<const IssueSource> source = shelf.open_issue(k);
-                issue.scan = scan_issue(*source, search.query, [&](const FoundLine& line) {
-                    keep_found(search, issue, line);
-                });
+                FileBudget reads;
+                issue.scan = scan_issue(
+                    *source, search.query,
+                    [&](const FoundLine& line) { keep_found(search, issue, line); }, &reads);
                 outcome.issues.push_back(std::move(issue));
             } catch (...) {
                 outcome.problems.push_back({issue.place, current_exception_words()});

@@ -75,9 +75,14 @@ void ShelfSearch::work() {
     const std::string& place = shelf_->issues()[k].place;
     try {
         const std::shared_ptr<const IssueSource> issue = shelf_->open_issue(k);
-        const ScannedIssue scanned = scan_issue(*issue, &query_, [&](const FoundLine& line) {
-            if (outcome->count++ < kLinesAtOnce) outcome->first.add(line);
-        });
+        // Its files read within what one file found on a shelf may cost.
+        FileBudget reads;
+        const ScannedIssue scanned = scan_issue(
+            *issue, &query_,
+            [&](const FoundLine& line) {
+                if (outcome->count++ < kLinesAtOnce) outcome->first.add(line);
+            },
+            &reads);
         for (const std::string& what : scanned.unreadable) {
             outcome->problems.push_back({place, what});
         }

@@ -127,8 +127,9 @@ public:
     // shelf has been looked at.
     void name_zero_filled();
 
-    // An issue at `place`; one whose INDEX.DOC cannot be read is a problem.
-    void add_issue(const std::string& place, const IssueSource& issue);
+    // An issue at `place`; one whose INDEX.DOC cannot be read is a problem. Where `reads` is
+    // given, what its files' reading costs is charged to it (a folder of the host's).
+    void add_issue(const std::string& place, const IssueSource& issue, ReadBudget* reads = nullptr);
     // A disk image's files: an issue where they hold INDEX.DOC.
     void add_image(const std::string& place, const IssueSource& image);
     // An archive below the shelf: one issue by the rule of a single archive, the one image it

@@ -273,6 +273,29 @@ TEST(LargeFiles, AreNamedAndNeverHeld) {
               std::vector<std::string>{"larger than 64 MiB: NEWS.TXT"});
 }
 
+// The files a folder issue's index names are charged as they are read, each within the bound of
+// a file and all of them within the budget of one file found on the shelf: an index naming many
+// large sparse files costs no more than that, listed or searched, and the issue beside it is read.
+TEST(LargeFiles, ThatAnIndexNamesAreReadWithinTheBudgetOfAFile) {
+    const TempDirectory dir;
+    const fs::path shelf = dir.path() / "shelf";
+    write_folder(shelf / "a-good", simple_issue("Good"));
+    std::vector<std::pair<std::string, std::string>> articles;
+    for (int k = 0; k < 8; ++k) articles.push_back({"A" + std::to_string(k) + ".TXT", "swap\r"});
+    write_folder(shelf / "many", issue_files("Many", articles));
+    for (int k = 0; k < 8; ++k)
+        fs::resize_file(shelf / "many" / ("A" + std::to_string(k) + ".TXT"), 512 * kKiB);
+    const ShelfBounds bounds = file_budget(2048 * kKiB, kMaxFileMembers);
+    const std::string expected = "a-good\tGood\nproblem: many: the files its index names come to more than 2 MiB\n";
+    EXPECT_EQ(listing(walk_folder(shelf.string(), bounds, nullptr)), expected);
+    const TextQuery query("swap");
+    WalkSearch search;
+    search.query = &query;
+    EXPECT_EQ(listing(walk_folder(shelf.string(), bounds, &search)), expected);
+    EXPECT_EQ(listing(walk_folder(shelf.string(), file_budget(8192 * kKiB, kMaxFileMembers), nullptr)),
+              "a-good\tGood\nmany\tMany\n");
+}
+
 // What is swapped in for a place the walk found, and which place.
 struct Swap {
     const char* what;

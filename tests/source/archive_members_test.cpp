@@ -298,7 +298,8 @@ INSTANTIATE_TEST_SUITE_P(
                 return tools::write_zip(
                     {{"OLD.TXT", bytes_of("abc"), ZipMethod::kImploded, bytes_of("\x0d\x02")}});
             },
-            "member OLD.TXT: cannot be read: Unsupported ZIP compression method (6: ..."},
+            "member OLD.TXT: cannot be read: compressed by imploding (method 6), a method the "
+            "program does not read"},
         HostileArchive{"zip_encrypted",
                        [] {
                            ZipMember secret{"SECRET.TXT", bytes_of("abc"), ZipMethod::kStored};

@@ -131,7 +131,14 @@ TEST(ZipMemberData, ChecksTheMethodAndTheCrc) {
     EXPECT_EQ(read(8, deflated(text, 9), crc ^ 1),
               "member A.TXT: cannot be read: damaged: its CRC does not match");
     EXPECT_EQ(read(6, text, crc),
-              "member A.TXT: cannot be read: compressed in a way not read here (method 6)");
+              "member A.TXT: cannot be read: compressed by imploding (method 6), a method the "
+              "program does not read");
+    EXPECT_EQ(read(12, text, crc),
+              "member A.TXT: cannot be read: compressed by bzip2 (method 12), a method the page "
+              "does not read");
+    EXPECT_EQ(read(61, text, crc),
+              "member A.TXT: cannot be read: compressed by method 61, a method the program does "
+              "not read");
     EXPECT_EQ(read(0, Bytes(text.begin(), text.end() - 1), crc),
               "member A.TXT: only " + std::to_string(text.size() - 1) + " of the " +
                   std::to_string(text.size()) + " bytes its header states came out");

@@ -58,6 +58,11 @@ def main():
             zeros_member(b'junk/%c.TXT' % c, 60 * MIB, 60 * MIB) for c in b'ABCDE'],
         'too_large_beside_issues.zip': good + [zeros_member(b'junk/HUGE.TXT', 65 * MIB, 65 * MIB)],
     }
+    # Data of a method neither the program nor the page reads: refused by both in one set of
+    # words (shrinking, imploding, deflating (64), WavPack).
+    for method in [1, 6, 9, 97]:
+        zips['method_%d.zip' % method] = [dict(m, method=method, packed=m['packed'])
+                                          for m in issue_members(issue, '')]
     for name, members in zips.items():
         with open(os.path.join(archives, name), 'wb') as f:
             f.write(zip_of(members))

@@ -57,13 +57,56 @@ void read_zip_member_data(std::uint16_t method, std::uint32_t crc, const ReadByt
             refuse_member(members.current_name(), std::string("cannot be read: ") + error.what());
         }
     } else {
-        refuse_member(members.current_name(),
-                      "cannot be read: compressed in a way not read here"
-                      " (method " +
-                          std::to_string(method) + ")");
+        refuse_zip_method(method, members);
     }
     members.check_complete();
     check_zip_crc(check.value(), crc, members);
+}
+
+bool zip_method_read_by_the_program(std::uint16_t method) {
+    return method == 0 || method == 8 || method == 12 || method == 14 || method == 93 ||
+           method == 95 || method == 98;
+}
+
+bool zip_method_read_by_the_page(std::uint16_t method) {
+    return method == kStored || method == kDeflated;
+}
+
+void refuse_zip_method(std::uint16_t method, const MemberCollector& members) {
+    // The methods' names by their numbers in the ZIP format's own list.
+    static constexpr std::array<const char*, 20> kNames = {"storing",
+                                                           "shrinking",
+                                                           "reducing, factor 1",
+                                                           "reducing, factor 2",
+                                                           "reducing, factor 3",
+                                                           "reducing, factor 4",
+                                                           "imploding",
+                                                           nullptr,
+                                                           "deflating",
+                                                           "Deflate64",
+                                                           "TERSE",
+                                                           nullptr,
+                                                           "bzip2",
+                                                           nullptr,
+                                                           "LZMA",
+                                                           nullptr,
+                                                           "CMPSC",
+                                                           nullptr,
+                                                           "TERSE, new",
+                                                           "LZ77 for z Systems"};
+    const char* name = method < kNames.size() ? kNames[method] : nullptr;
+    if (method == 93) name = "zstd";
+    if (method == 95) name = "xz";
+    if (method == 96) name = "JPEG";
+    if (method == 97) name = "WavPack";
+    if (method == 98) name = "PPMd";
+    const std::string how = name != nullptr
+                                ? std::string(name) + " (method " + std::to_string(method) + ")"
+                                : "method " + std::to_string(method);
+    refuse_member(members.current_name(), "cannot be read: compressed by " + how +
+                                              (zip_method_read_by_the_program(method)
+                                                   ? ", a method the page does not read"
+                                                   : ", a method the program does not read"));
 }
 
 void check_zip_crc(std::uint32_t computed, std::uint32_t stated, const MemberCollector& members) {

@@ -198,9 +198,7 @@ void read_member(archive* reading, MemberCollector& members, const ZipEntry* lis
         const la_ssize_t got = archive_read_data(reading, expanded.data(), expanded.size());
         if (got < 0) {
             // Stored or deflated data that ends before the size its header states is said so
-            // as the page says it; other damage, or a method libarchive does not read (the
-            // shrinking, reducing and imploding of the first DOS archivers among them), as
-            // libarchive says it.
+            // as the page says it; other damage as libarchive says it.
             if (listed && (listed->method == kStored || listed->method == kDeflated))
                 members.check_complete();
             refuse_member(members.current_name(), "cannot be read: " + why(reading));
@@ -257,6 +255,10 @@ std::vector<MemoryIssueSource::File> read_members(FileCursor& cursor, ReadBudget
         members.begin(std::move(name), declared, stated);
         if (archive_entry_is_encrypted(entry)) {
             refuse_member(members.current_name(), "encrypted, which the program does not read");
+        }
+        // Data of a method libarchive does not read is refused in the words the page uses.
+        if (entry_listed && !zip_method_read_by_the_program(entry_listed->method)) {
+            refuse_zip_method(entry_listed->method, members);
         }
         read_member(reading.get(), members, entry_listed);
     }
