@@ -361,31 +361,33 @@ def waiting_functions(data, script):
     return sorted(names[f] for f in reached), len(bodies)
 
 
-def balanced(text):
-    depth = {'(': 0, '<': 0, '[': 0, '{': 0}
-    closing = {')': '(', '>': '<', ']': '[', '}': '{'}
-    for c in text:
-        if c in depth:
-            depth[c] += 1
-        elif c in closing:
-            depth[closing[c]] -= 1
-            if depth[closing[c]] < 0:
-                return False
-    return not any(depth.values())
+# The longest pattern written: emscripten hands the whole list to wasm-opt as one argument, which
+# the system caps at 128 KiB, and the longest names (functions of templates of lambdas) run to
+# thousands of characters.
+MAX_PATTERN = 400
 
 
 def as_pattern(name):
-    """The name as emscripten's list takes it. Emscripten reads ". ? #" in a list as " , &", so a
-    name holding one is given as the part before it and a '*', which matches the name (and any
-    other that begins so; a list's items must keep their brackets balanced, so where that part
-    does not, the part before the first bracket)."""
-    cut = min((name.index(c) for c in '.?#' if c in name), default=None)
-    if cut is None:
+    """The name as emscripten's list takes it: whole, or else the part of it that ends before
+    the first character the list would misread, or past MAX_PATTERN characters, followed by a
+    '*' that matches the rest (and so any other function whose name begins so: instrumented
+    too, which is harmless). Emscripten reads ". ? #" in a list as " , &"; wasm-opt reads '*'
+    as "anything" (and cannot match it in the middle of a pattern); and an item of the list must
+    keep its brackets balanced, so the part ends where every bracket opened in it is closed."""
+    cut = min([name.index(c) for c in '.?#*' if c in name] + [len(name)])
+    if cut == len(name) <= MAX_PATTERN:
         return name
-    prefix = name[:cut]
-    if not balanced(prefix):
-        prefix = name[:min(name.index(c) for c in '(<[{' if c in name)]
-    return prefix + '*'
+    limit = min(cut, MAX_PATTERN)
+    depth = 0
+    end = 0
+    for at, c in enumerate(name[:limit]):
+        if c in '(<[{':
+            depth += 1
+        elif c in ')>]}':
+            depth -= 1
+        if depth == 0:
+            end = at + 1
+    return name[:end] + '*'
 
 
 def matches(pattern, name):
@@ -418,7 +420,7 @@ def main():
     never = sys.argv[4:]
     kept = [name for name in listed if not any(matches(p, name) for p in never)]
     with open(out, 'w') as file:
-        file.write(''.join(as_pattern(name) + '\n' for name in kept))
+        file.write(''.join(pattern + '\n' for pattern in sorted({as_pattern(n) for n in kept})))
     print(f'waiting_functions.py: {len(kept)} of {total} functions instrumented: '
           f'{len(listed)} may be on the stack while the program waits, '
           f'{len(listed) - len(kept)} of them never are')
