@@ -5,13 +5,13 @@
 // its DOS and directory found on the tracks that hold them) and from a 2 MB HFE image of the same
 // disk (its header and track list checked, the flux of the tracks it needs read into sectors). Each
 // is held against the floor of its own kind: the image against reading the same file into memory,
-// the archive against reading it and inflating the same members with zlib, their CRCs checked.
+// the archive against reading its records and inflating the same members with zlib, their sizes
+// and CRCs checked, as a shelf that is one ZIP does (no issue made of them).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <array>
@@ -23,10 +23,13 @@
 #include <string>
 #include <vector>
 
+#include "source/archive/held_zip.h"
 #include "source/disk/image_format.h"
 #include "source/disk/write/dos_writer.h"
 #include "source/disk/write/image_writers.h"
 #include "source/open/open_issue.h"
+#include "source/source_error.h"
+#include "source/unique_fd.h"
 
 namespace vortlen {
 namespace {
@@ -125,54 +128,22 @@ std::vector<std::uint8_t> read_file(const std::string& path) {
     return bytes;
 }
 
-std::uint32_t little_endian(const std::vector<std::uint8_t>& bytes, std::size_t at, int count) {
-    std::uint32_t value = 0;
-    for (int i = count - 1; i >= 0; --i) value = value << 8 | bytes[at + std::size_t(i)];
-    return value;
-}
-
-// Reads the ZIP at `path` and inflates every member from its central directory's entry with
-// zlib, checking each one's size and CRC-32; the bytes expanded in all, 0 on any fault.
+// Reads the ZIP at `path` as a shelf that is one ZIP reads it: its records by the program's one
+// reader of them, then every member inflated on its own with zlib, its size and CRC-32 checked
+// (HeldZip), and no issue made of them; the bytes expanded in all, 0 on any fault.
 std::size_t inflate_zip_members(const std::string& path) {
-    const std::vector<std::uint8_t> zip = read_file(path);
-    if (zip.size() < 22) return 0;
-    const std::size_t end = zip.size() - 22;  // the end record, with no comment after it
-    if (little_endian(zip, end, 4) != 0x06054B50) return 0;
-    const std::uint32_t entries = little_endian(zip, end + 10, 2);
-    std::size_t central = little_endian(zip, end + 16, 4);
+    const UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat status {};
+    if (!file || ::fstat(file.get(), &status) != 0) return 0;
+    const std::shared_ptr<const HeldZip> held = HeldZip::hold(file.get(), status.st_size);
+    if (!held) return 0;
     std::size_t total = 0;
-    std::vector<std::uint8_t> out;
-    for (std::uint32_t index = 0; index < entries; ++index) {
-        if (central + 46 > zip.size() || little_endian(zip, central, 4) != 0x02014B50) return 0;
-        const std::uint32_t method = little_endian(zip, central + 10, 2);
-        const std::uint32_t crc = little_endian(zip, central + 16, 4);
-        const std::size_t packed = little_endian(zip, central + 20, 4);
-        const std::size_t size = little_endian(zip, central + 24, 4);
-        const std::size_t local = little_endian(zip, central + 42, 4);
-        central += 46 + little_endian(zip, central + 28, 2) + little_endian(zip, central + 30, 2) +
-                   little_endian(zip, central + 32, 2);
-        if (local + 30 > zip.size()) return 0;
-        const std::size_t data =
-            local + 30 + little_endian(zip, local + 26, 2) + little_endian(zip, local + 28, 2);
-        if (data + packed > zip.size()) return 0;
-        out.resize(size);
-        if (method == 8) {
-            z_stream stream{};
-            if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) return 0;
-            stream.next_in = const_cast<std::uint8_t*>(zip.data() + data);
-            stream.avail_in = static_cast<uInt>(packed);
-            stream.next_out = out.data();
-            stream.avail_out = static_cast<uInt>(size);
-            const int result = inflate(&stream, Z_FINISH);
-            inflateEnd(&stream);
-            if (result != Z_STREAM_END || stream.total_out != size) return 0;
-        } else if (method == 0 && packed == size) {
-            std::copy_n(zip.begin() + static_cast<std::ptrdiff_t>(data), size, out.begin());
-        } else {
-            return 0;
+    try {
+        for (std::size_t k = 0; k < held->names().size(); ++k) {
+            total += held->member(k, nullptr).bytes.size();
         }
-        if (crc32(0, out.data(), static_cast<uInt>(size)) != crc) return 0;
-        total += size;
+    } catch (const SourceError&) {
+        return 0;
     }
     return total;
 }
@@ -183,7 +154,7 @@ BENCHMARK(BM_OpenIssueDirectory);
 void BM_OpenIssueZip(benchmark::State& state) { open_issue_benchmark(state, kIssueZip); }
 BENCHMARK(BM_OpenIssueZip);
 
-// The archive's floor: reading it and inflating its members, nothing more.
+// The archive's floor: reading its records and inflating its members, nothing more.
 void BM_InflateZipMembers(benchmark::State& state) {
     if (inflate_zip_members(kIssueZip) == 0) {
         state.SkipWithError("the sample ZIP could not be inflated");

@@ -80,11 +80,24 @@ pkg_check_modules(LIBARCHIVE REQUIRED IMPORTED_TARGET libarchive)
 pkg_check_modules(LHASA REQUIRED IMPORTED_TARGET liblhasa)
 # zlib's CRC-32, for the program's own check of a ZIP member's data.
 pkg_check_modules(ZLIB REQUIRED IMPORTED_TARGET zlib)
+# libarchive (with the libraries it needs, most of what starting the program costs) is loaded
+# when a ZIP is first read through it (archive_library.cpp): its headers here, and the name it
+# is loaded by.
+add_library(vortlen_libarchive_headers INTERFACE)
+target_include_directories(vortlen_libarchive_headers INTERFACE ${LIBARCHIVE_INCLUDE_DIRS})
+list(GET LIBARCHIVE_LINK_LIBRARIES 0 libarchive_file)
+execute_process(COMMAND ${CMAKE_OBJDUMP} -p ${libarchive_file} OUTPUT_VARIABLE libarchive_dump
+                ERROR_QUIET)
+if(libarchive_dump MATCHES "SONAME +([^ \n]+)")
+  set(libarchive_name ${CMAKE_MATCH_1})
+else()
+  get_filename_component(libarchive_name ${libarchive_file} REALPATH)
+endif()
 vortlen_library(vortlen_archive src/source/archive
                 EXCEPT ${VORTLEN_MEMBER_RULES} ${VORTLEN_ZIP_DATA} ${VORTLEN_LHA_DATA}
                 USES vortlen_source vortlen_member_rules vortlen_zip_data vortlen_lha_data
-                     PkgConfig::LIBARCHIVE
-                     PkgConfig::LHASA PkgConfig::ZLIB)
+                     vortlen_libarchive_headers PkgConfig::LHASA PkgConfig::ZLIB ${CMAKE_DL_LIBS})
+target_compile_definitions(vortlen_archive PRIVATE VORTLEN_ARCHIVE_LIBRARY="${libarchive_name}")
 # Opening an issue by its kind: a directory, an archive, a disk image.
 vortlen_library(vortlen_open src/source/open USES vortlen_source vortlen_archive)
 # The shelf of a path of the host: the walk of its folders, archives read by the archive library,

@@ -1,6 +1,7 @@
 #include "index/index_line.h"
 
 #include <array>
+#include <set>
 
 namespace vortlen {
 
@@ -8,6 +9,11 @@ namespace {
 
 constexpr std::array<std::string_view, 3> kEntryMarks = {"/HR", "/DOC", "/TXT"};
 constexpr std::string_view kCommentIndent = "     ";
+
+std::string without_trailing_blanks(std::string_view name) {
+    const std::size_t end = name.find_last_not_of(' ');
+    return std::string(end == std::string_view::npos ? std::string_view{} : name.substr(0, end + 1));
+}
 
 }  // namespace
 
@@ -49,6 +55,29 @@ std::string index_spelling(std::string_view name) {
     std::string spelled(name.substr(0, name.find_last_not_of(' ') + 1));
     if (const std::size_t dot = spelled.find('.'); dot != std::string::npos) spelled[dot] = '/';
     return spelled;
+}
+
+std::vector<IndexEntry> index_entries(const std::vector<std::string>& lines) {
+    std::vector<IndexEntry> entries;
+    for (const std::string& line : lines) {
+        if (!is_entry_line(line)) continue;
+        const std::string name = entry_name(line);
+        const std::string file = dos_name(name);
+        entries.push_back({without_trailing_blanks(name), without_trailing_blanks(file),
+                           is_picture_name(file)});
+    }
+    return entries;
+}
+
+std::vector<bool> searched_entries(const std::vector<IndexEntry>& entries,
+                                   const std::vector<std::optional<std::string>>& files) {
+    std::vector<bool> searched(entries.size(), false);
+    std::set<std::string> seen;
+    for (std::size_t k = 0; k < entries.size() && k < files.size(); ++k) {
+        if (!files[k] || !seen.insert(*files[k]).second) continue;
+        searched[k] = !entries[k].picture;
+    }
+    return searched;
 }
 
 }  // namespace vortlen

@@ -1,8 +1,10 @@
 // One line of INDEX.DOC: whether it names a file, and how it is shown in the index.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vortlen {
 
@@ -34,5 +36,21 @@ std::string index_spelling(std::string_view name);
 inline bool is_picture_name(std::string_view file) {
     return file.find(".HR") != std::string_view::npos;
 }
+
+// An entry of INDEX.DOC as the shelf's search takes it.
+struct IndexEntry {
+    std::string spelled;   // its name as the index spells it, trailing blanks cut ("ART1/TXT")
+    std::string file;      // the DOS name of its file, trailing blanks cut ("ART1.TXT")
+    bool picture = false;  // a picture (is_picture_name), which no search reads
+};
+
+// The entries among an index's lines, in their order.
+std::vector<IndexEntry> index_entries(const std::vector<std::string>& lines);
+
+// Which files of an issue a search reads, after INDEX.DOC: for each of `entries`, whether it is
+// the first entry of its file (`files[k]`, the name the issue gives entry k's file; none where it
+// has none) and no picture. The files are read in the order of those entries.
+std::vector<bool> searched_entries(const std::vector<IndexEntry>& entries,
+                                   const std::vector<std::optional<std::string>>& files);
 
 }  // namespace vortlen

@@ -359,7 +359,7 @@ WalkOutcome walk_folder(int root, const std::string& path, const ShelfBounds& bo
     RunBudget run(bounds);
     std::optional<WalkOrder> order;
     if (search != nullptr && search->in_order) {
-        order.emplace(search->in_order, search->window, search->window_bytes);
+        order.emplace(search->in_order, search->window, search->window_bytes, search->first);
     }
     TaskQueue tasks(
         std::max(1u, processors_available() - 1),

@@ -66,10 +66,14 @@ WalkOutcome walk_held_zip(const HeldZip& held, const ShelfBounds& bounds, const 
     std::sort(things.begin(), things.end(),
               [](const Thing& a, const Thing& b) { return natural_less(a.place, b.place); });
 
+    // The archive is a file the run found and holds: its bytes and the entries that are no files
+    // counted, and its directory held in memory throughout, with what the workers hold.
     RunBudget run(bounds);
+    run.add_found(1 + held.others(), static_cast<std::uint64_t>(held.size()));
+    run.hold_for_run(held.held_bytes());
     std::optional<WalkOrder> order;
     if (search != nullptr && search->in_order) {
-        order.emplace(search->in_order, search->window, search->window_bytes);
+        order.emplace(search->in_order, search->window, search->window_bytes, search->first);
     }
     const auto read_thing = [&](const Thing& thing, FileBudget& budget, TaskOutcome& outcome) {
         TaskWork work(bounds, search, native_archives(), outcome, &budget);
@@ -105,7 +109,8 @@ WalkOutcome walk_held_zip(const HeldZip& held, const ShelfBounds& bounds, const 
         search->most_waiting = order->most_waiting();
         search->most_waiting_bytes = order->most_waiting_bytes();
     }
-    WalkOutcome walk = gathered(outcomes, bounds, 0, 0, false);
+    WalkOutcome walk = gathered(outcomes, bounds, 1 + held.others(),
+                                static_cast<std::uint64_t>(held.size()), false);
     walk.files_read = run.files_counted();
     walk.bytes_read = run.bytes_counted();
     return walk;

@@ -83,19 +83,6 @@ void for_each_line(std::span<const std::uint8_t> bytes, std::size_t most, Each e
     }
 }
 
-std::string_view without_trailing_blanks(std::string_view name) {
-    const std::size_t end = name.find_last_not_of(' ');
-    return end == std::string_view::npos ? std::string_view{} : name.substr(0, end + 1);
-}
-
-// One entry of the index.
-struct Entry {
-    std::string spelled;    // as the index spells it, trailing blanks cut
-    std::string converted;  // the DOS name, trailing blanks cut
-    bool picture = false;
-    std::optional<std::string> found;  // the source's name, by the name rules
-};
-
 std::optional<std::string> resolved(const IssueSource& issue, const std::string& name) {
     try {
         return resolve_file_name(issue, name, 0).entry;
@@ -116,7 +103,9 @@ FileBytes read_index(const IssueSource& issue, ReadBudget* reads = nullptr) {
 
 struct IndexReading {
     std::vector<std::string> lines;
-    std::vector<Entry> entries;
+    std::vector<IndexEntry> entries;
+    std::vector<std::optional<std::string>> found;  // each entry's file: the source's name
+    std::vector<bool> searched;                     // the entries whose files a search reads
 };
 
 // INDEX.DOC's lines as the reader loads them; throws SourceError where they cannot be read.
@@ -134,16 +123,9 @@ std::vector<std::string> index_lines(std::span<const std::uint8_t> bytes) {
 IndexReading read_index_lines(const IssueSource& issue, std::span<const std::uint8_t> bytes) {
     IndexReading reading;
     reading.lines = index_lines(bytes);
-    for (const std::string& line : reading.lines) {
-        if (!is_entry_line(line)) continue;
-        const std::string name = entry_name(line);
-        Entry entry;
-        entry.spelled = std::string(without_trailing_blanks(name));
-        entry.converted = std::string(without_trailing_blanks(dos_name(name)));
-        entry.picture = is_picture_name(dos_name(name));
-        entry.found = resolved(issue, dos_name(name));
-        reading.entries.push_back(std::move(entry));
-    }
+    reading.entries = index_entries(reading.lines);
+    for (const IndexEntry& entry : reading.entries) reading.found.push_back(resolved(issue, entry.file));
+    reading.searched = searched_entries(reading.entries, reading.found);
     return reading;
 }
 
@@ -282,28 +264,29 @@ ScannedIssue scan_within(const IssueSource& issue, const TextQuery* query, const
     }
     // Each file once, by the name the source gives it, in the order of its first entry.
     std::map<std::string, std::uint64_t> digests;
-    for (const Entry& entry : reading.entries) {
-        if (!entry.found) {
+    for (std::size_t k = 0; k < reading.entries.size(); ++k) {
+        const std::optional<std::string>& name = reading.found[k];
+        if (!name) {
             scanned.digest = mix(scanned.digest, {});
             scanned.digest ^= 0x5bd1e995u;
             continue;
         }
-        if (const auto known = digests.find(*entry.found); known != digests.end()) {
+        if (const auto known = digests.find(*name); known != digests.end()) {
             scanned.digest = mix(scanned.digest ^ known->second, {});
             continue;
         }
-        const FileBytes file = read_whole(issue, *entry.found, reads);
+        const FileBytes file = read_whole(issue, *name, reads);
         const std::uint64_t digest = mix(file.found ? 1 : 2, file.bytes);
-        digests.emplace(*entry.found, digest);
+        digests.emplace(*name, digest);
         scanned.digest = mix(scanned.digest ^ digest, {});
         if (!file.problem.empty()) {
             // Named whether searched or not: a file that could not be read was passed over.
             scanned.unreadable.push_back(file.problem);
             continue;
         }
-        if (query == nullptr || entry.picture || !file.found) continue;
-        found.name = entry.spelled;
-        found.file = entry.converted;
+        if (query == nullptr || !reading.searched[k] || !file.found) continue;
+        found.name = reading.entries[k].spelled;
+        found.file = reading.entries[k].file;
         try {
             search_file(file.bytes, found, *query, text, sink);
         } catch (const FatalError& error) {
@@ -324,12 +307,12 @@ std::vector<std::optional<std::vector<std::uint8_t>>> issue_contents(const Issue
     const IndexReading reading = read_index_lines(issue, index.bytes);
     std::vector<std::optional<std::vector<std::uint8_t>>> contents;
     contents.emplace_back(std::move(index.bytes));
-    for (const Entry& entry : reading.entries) {
-        if (!entry.found) {
+    for (const std::optional<std::string>& name : reading.found) {
+        if (!name) {
             contents.emplace_back();
             continue;
         }
-        FileBytes file = read_whole(issue, *entry.found, nullptr);
+        FileBytes file = read_whole(issue, *name, nullptr);
         if (file.found && file.problem.empty()) {
             contents.emplace_back(std::move(file.bytes));
         } else {

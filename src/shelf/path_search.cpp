@@ -160,7 +160,7 @@ void search_one_issue(const std::string& path, const IssueSource& issue, const T
 // pool, each handed on as soon as every issue before it is done.
 void search_shelf(const Shelf& shelf, const WalkSearch& search, InOrder& in_order) {
     WalkOrder order([&](TaskOutcome& outcome) { in_order.take(outcome); }, search.window,
-                    search.window_bytes);
+                    search.window_bytes, search.first);
     run_in_order(
         shelf.issues().size(),
         [&](std::size_t k, TaskOutcome& outcome) {

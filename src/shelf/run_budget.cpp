@@ -29,6 +29,11 @@ void RunBudget::add_found(std::uint64_t files, std::uint64_t bytes) {
     add(found_.bytes, bytes);
 }
 
+void RunBudget::hold_for_run(std::uint64_t bytes) {
+    const std::lock_guard lock(mutex_);
+    add(held_, bytes);
+}
+
 std::uint64_t RunBudget::files_counted() {
     const std::lock_guard lock(mutex_);
     std::uint64_t files = found_.files;

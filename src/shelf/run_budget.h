@@ -42,6 +42,9 @@ public:
     // Files of the walk's folders counted by the walk itself as it finds them (every file and
     // its size), before and besides what reading them costs.
     void add_found(std::uint64_t files, std::uint64_t bytes);
+    // `bytes` held in memory for the whole run (what an archive that is the shelf keeps while it
+    // is read): counted with what the files being read hold, so that they read within the rest.
+    void hold_for_run(std::uint64_t bytes);
 
     // File `index` (from 0) begins to be read. False where the run's bound was certainly reached
     // before it: it and every later file are cut. Every file that begins ends.

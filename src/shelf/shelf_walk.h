@@ -38,6 +38,9 @@ struct WalkSearch {
     // that outcomes waiting for it may hold before only a few more may begin (walk_order.h).
     std::size_t window = 4096;
     std::size_t window_bytes = std::size_t{8} << 20;
+    // Until the first thing is handed on, only this many begin: the first alone, so that the first
+    // lines wait on nothing else.
+    std::size_t first = 1;
     // Set by the walk: the most outcomes that waited at once for an earlier one, and the most
     // bytes they held.
     mutable std::size_t most_waiting = 0;

@@ -25,6 +25,7 @@ std::size_t WalkOrder::add() {
 void WalkOrder::wait_turn(std::size_t k) {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] {
+        if (next_ == 0 && k >= first_) return false;
         return k < next_ + kAlways || (k < next_ + window_ && waiting_bytes_ < bytes_);
     });
 }

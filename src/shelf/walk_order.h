@@ -4,11 +4,13 @@
 // all within that file's block of the order), so each outcome can be handed on whole, once, and
 // then let go. A task may begin only within `window` of the first outcome not yet handed on,
 // and, beyond the first few, only while the outcomes waiting hold less than `bytes`, so that what
-// waits is bounded whatever the shelf holds.
+// waits is bounded whatever the shelf holds. Until the first outcome is handed on, only the first
+// `first` things may begin: with one, the first lines wait on nothing else for the processors.
 #pragma once
 
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <exception>
 #include <functional>
@@ -25,8 +27,8 @@ public:
     // outcomes it ends; the outcome is let go after.
     using Ready = std::function<void(TaskOutcome&)>;
 
-    WalkOrder(Ready ready, std::size_t window, std::size_t bytes)
-        : ready_(std::move(ready)), window_(window), bytes_(bytes) {}
+    WalkOrder(Ready ready, std::size_t window, std::size_t bytes, std::size_t first = SIZE_MAX)
+        : ready_(std::move(ready)), window_(window), bytes_(bytes), first_(first) {}
 
     // Another thing found, the next in order: its number.
     std::size_t add();
@@ -51,6 +53,7 @@ private:
     Ready ready_;
     std::size_t window_;
     std::size_t bytes_;
+    std::size_t first_;
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<TaskOutcome*> in_;  // for each thing found, its outcome once in, until handed on

@@ -101,6 +101,30 @@ TEST(IndexLine, DisplayLinesPutTheNumberInColumnsOneToThree) {
     EXPECT_EQ(comment_display_line(""), "     ");
 }
 
+// What a search of an issue reads after INDEX.DOC: each file once, by its first entry however
+// the entries spell it (the issue's own name of the file decides), never a picture, nor a file
+// the issue lacks.
+TEST(IndexLine, ASearchReadsEachFileOnceByItsFirstEntryAndNoPicture) {
+    const std::vector<IndexEntry> entries = index_entries(
+        {"The title", "ART1/TXT    first", "PIC/HR      a picture", "art1/TXT    again",
+         "GONE/TXT    not there", "  a comment", "ART2/DOC"});
+    std::vector<std::string> spelled;
+    std::vector<std::string> files;
+    std::vector<bool> pictures;
+    for (const IndexEntry& entry : entries) {
+        spelled.push_back(entry.spelled);
+        files.push_back(entry.file);
+        pictures.push_back(entry.picture);
+    }
+    EXPECT_EQ(spelled, (std::vector<std::string>{"ART1/TXT", "PIC/HR", "art1/TXT", "GONE/TXT",
+                                                 "ART2/DOC"}));
+    EXPECT_EQ(files, (std::vector<std::string>{"ART1.TXT", "PIC.HR", "art1.TXT", "GONE.TXT",
+                                               "ART2.DOC"}));
+    EXPECT_EQ(pictures, (std::vector<bool>{false, true, false, false, false}));
+    EXPECT_EQ(searched_entries(entries, {"ART1.TXT", "PIC.HR", "ART1.TXT", std::nullopt, "ART2.DOC"}),
+              (std::vector<bool>{true, false, false, false, true}));
+}
+
 TEST(IndexLine, OnlyTheFirstTwelveCharactersAndTheExactMarksCount) {
     struct Case {
         const char* line;

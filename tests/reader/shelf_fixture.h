@@ -189,18 +189,18 @@ private:
         const std::optional<std::string> index = read(files, "INDEX.DOC");
         if (!index) return;
         search_file(k, "INDEX/DOC", true, *index, query, results);
-        std::vector<std::string> searched;
-        for (const std::string& line : lines_of(*index)) {
-            if (!is_entry_line(line)) continue;
-            std::string name = entry_name(line);
-            name.erase(name.find_last_not_of(' ') + 1);
-            const std::string file = dos_name(name);
-            if (is_picture_name(file)) continue;
-            if (std::find(searched.begin(), searched.end(), file) != searched.end()) continue;
-            searched.push_back(file);
-            if (const std::optional<std::string> bytes = read(files, file)) {
-                search_file(k, name, false, *bytes, query, results);
-            }
+        // The files a search reads, by the rule the shelf's search goes by; a file is named here
+        // by its DOS name exactly.
+        const std::vector<IndexEntry> entries = index_entries(lines_of(*index));
+        std::vector<std::optional<std::string>> names;
+        std::vector<std::optional<std::string>> contents;
+        for (const IndexEntry& entry : entries) {
+            contents.push_back(read(files, entry.file));
+            names.push_back(contents.back() ? std::optional(entry.file) : std::nullopt);
+        }
+        const std::vector<bool> searched = searched_entries(entries, names);
+        for (std::size_t e = 0; e < entries.size(); ++e) {
+            if (searched[e]) search_file(k, entries[e].spelled, false, *contents[e], query, results);
         }
     }
 

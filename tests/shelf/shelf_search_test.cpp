@@ -269,19 +269,24 @@ TEST(ShelfSearchResults, StreamedResultsComeInTheOrderOfTheWholeWalk) {
     }
 }
 
-// An archive that is a shelf is read once: its issues open from its members, held for the run,
-// so that the archive itself is not read again (here it is gone once the shelf is open).
-TEST(ShelfOfOneArchive, IsReadOnceAndItsIssuesOpenFromItsMembers) {
-    const TempDirectory dir;
+// `count` issues, each in a folder of its own ("issue0" ...), whose NEWS.TXT says "a swap K".
+Files club_issues(int count) {
     Files members;
-    for (int k = 0; k < 5; ++k) {
+    for (int k = 0; k < count; ++k) {
         const Files issue = in_folder("issue" + std::to_string(k),
                                       issue_files("Issue " + std::to_string(k),
                                                   {{"NEWS.TXT", "a swap " + std::to_string(k)}}));
         members.insert(members.end(), issue.begin(), issue.end());
     }
+    return members;
+}
+
+// An archive that is a shelf is read once: its issues open from its members, held for the run,
+// so that the archive itself is not read again (here it is gone once the shelf is open).
+TEST(ShelfOfOneArchive, IsReadOnceAndItsIssuesOpenFromItsMembers) {
+    const TempDirectory dir;
     const fs::path zip = dir.path() / "club.zip";
-    write_bytes(zip, zip_of(members));
+    write_bytes(zip, zip_of(club_issues(5)));
     const OpenedPath opened = open_path(zip.string());
     ASSERT_TRUE(opened.shelf);
     ASSERT_EQ(opened.shelf->issues().size(), 5u);
@@ -291,6 +296,27 @@ TEST(ShelfOfOneArchive, IsReadOnceAndItsIssuesOpenFromItsMembers) {
     EXPECT_TRUE(search.problems().empty());
     EXPECT_EQ(search.result(4).text, "a swap 4");
     EXPECT_EQ(opened.shelf->open_issue(2)->names(0).size(), 2u);
+}
+
+// A shelf that is one ZIP is charged to the run's one budget: the archive itself is a file
+// found, its bytes counted against the overall bound, and its directory held with what the
+// workers hold, which read on within what is left (the oldest never waits) however little that is.
+TEST(ShelfOfOneArchive, IsChargedToTheRunsBudget) {
+    const TempDirectory dir;
+    const fs::path zip = dir.path() / "club.zip";
+    write_bytes(zip, zip_of(club_issues(6)));
+    const std::uint64_t size = fs::file_size(zip);
+    ShelfBounds bounds;
+    bounds.max_held_bytes = 1;
+    const OpenedPath held = open_path(zip.string(), bounds);
+    ASSERT_TRUE(held.shelf);
+    EXPECT_EQ(held.shelf->issues().size(), 6u);
+    EXPECT_FALSE(held.shelf->cut_short());
+    bounds.max_bytes = size - 1;  // the archive alone goes beyond it
+    const OpenedPath cut = open_path(zip.string(), bounds);
+    ASSERT_TRUE(cut.shelf);
+    EXPECT_TRUE(cut.shelf->issues().empty());
+    EXPECT_TRUE(cut.shelf->cut_short());
 }
 
 // A member of a shelf that is one ZIP is unpacked when its issue is read: one whose data is

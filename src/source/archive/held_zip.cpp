@@ -90,6 +90,15 @@ std::shared_ptr<const HeldZip> HeldZip::hold(int fd, std::int64_t size) {
     return held;
 }
 
+std::uint64_t HeldZip::held_bytes() const {
+    std::uint64_t bytes = sizeof(HeldZip) + entries_.capacity() * sizeof(ZipEntry) +
+                          names_.capacity() * sizeof(std::string);
+    for (std::size_t k = 0; k < entries_.size(); ++k) {
+        bytes += entries_[k].name.capacity() + names_[k].capacity();
+    }
+    return bytes;
+}
+
 MemoryIssueSource::File HeldZip::member(std::size_t k, ReadBudget* budget) const {
     const ZipEntry& entry = entries_.at(k);
     MemberCollector members(budget);

@@ -29,6 +29,9 @@ public:
     // The entries that are no files (folders, links): members all the same, where the archive
     // is counted as one file.
     std::size_t others() const { return others_; }
+    // The archive's length, and what holding it keeps in memory (its directory as read).
+    std::int64_t size() const { return size_; }
+    std::uint64_t held_bytes() const;
 
     // Member `k` unpacked, charged to `budget` (may be null) as it comes out, its size and CRC
     // checked against what the archive states. Throws SourceError naming the member where its
