@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cerrno>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <set>
@@ -17,6 +16,7 @@
 #include "console/errors.h"
 #include "console/file_errors.h"
 #include "source/errno_words.h"
+#include "source/folder_beneath.h"
 #include "source/unique_fd.h"
 
 namespace vortlen {
@@ -51,14 +51,9 @@ bool stays_inside(const std::string& name) {
 // Opens (making it first if missing, with any folders missing above it, as mkdir -p does) the
 // directory files are extracted into.
 UniqueFd open_target(const std::string& directory, std::FILE* err) {
-    std::error_code made;
-    std::filesystem::create_directories(directory, made);
-    if (made) {
-        report(err, directory, errno_words(made.value()));
-        return {};
-    }
-    UniqueFd target(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!target) report(err, directory, errno_words(errno));
+    int error = 0;
+    UniqueFd target = make_host_folders(directory, error);
+    if (!target) report(err, directory, errno_words(error));
     return target;
 }
 

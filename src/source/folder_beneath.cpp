@@ -135,6 +135,34 @@ UniqueFd open_host_path(const std::string& path, int flags, int& error) {
     }
 }
 
+UniqueFd make_host_folders(const std::string& path, int& error) {
+    if (path.empty()) {
+        error = ENOENT;
+        return {};
+    }
+    UniqueFd here(::open(path.starts_with('/') ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    for (const std::string_view part : place_steps(path)) {
+        if (!here) break;
+        const std::string step(part);
+        UniqueFd next(::openat(here.get(), step.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (!next && errno == ENOENT) {
+            if (::mkdirat(here.get(), step.c_str(), 0777) != 0 && errno != EEXIST) {
+                error = errno;
+                return {};
+            }
+            next = UniqueFd(::openat(here.get(), step.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        }
+        here = std::move(next);
+    }
+    if (!here) {
+        error = errno;
+        return {};
+    }
+    UniqueFd opened(::openat(here.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!opened) error = errno;
+    return opened;
+}
+
 int look_at_host_path(const std::string& path, struct stat& status, bool follow) {
     if (path.empty()) return ENOENT;
     int error = 0;

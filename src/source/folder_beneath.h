@@ -35,6 +35,11 @@ UniqueFd open_steps_beneath(int folder, std::string_view place, int flags, int& 
 // `error` set where it cannot be opened.
 UniqueFd open_host_path(const std::string& path, int flags, int& error);
 
+// The folder at `path`, a path of the host as given, made first where missing with every folder
+// missing above it (as mkdir -p makes them), then opened to be read; of any length, made and
+// opened a step at a time, links on the way followed. Empty with `error` set where it cannot be.
+UniqueFd make_host_folders(const std::string& path, int& error);
+
 // The file at `path` looked at as stat (or, not `follow`ing a last link, lstat) looks, of any
 // length; 0, else the errno.
 int look_at_host_path(const std::string& path, struct stat& status, bool follow = true);

@@ -86,7 +86,7 @@ with zipfile.ZipFile(sys.argv[1], "w") as archive:
         fail "$kind: --list ZIP: status $status: $err"
 done
 
-# --- A PATH longer than the kernel takes whole, as a shelf and as an issue -----------------------
+# --- A PATH longer than the kernel takes whole: a shelf, an issue, a DIR to extract into ------
 deep="$work/deep"
 mkdir -p "$deep"
 (
@@ -106,6 +106,12 @@ run --list "$long/good"
 [ "$status" -eq 0 ] && [ -n "$out" ] || fail "long: --list ISSUE: status $status: $err"
 run --search swap "$long"
 case "$status:$out" in "0:$long/good:"*) ;; *) fail "long: --search: status $status: $err" ;; esac
+run --list "$long/good"
+listed=$out
+run --extract "$long/good" "$long/made/copy"
+[ "$status" -eq 0 ] || fail "long: --extract into a long DIR: status $status: $err"
+run --list "$long/made/copy"
+[ "$status" -eq 0 ] && [ "$out" = "$listed" ] || fail "long: the copy lists: $out $err"
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures failure(s)"
