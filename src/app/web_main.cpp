@@ -197,6 +197,11 @@ EMSCRIPTEN_KEEPALIVE int vortlen_looks_like_zip(const std::uint8_t* head, std::u
     return vortlen::looks_like_zip(std::span(head, size)) ? 1 : 0;
 }
 
+// The same for an LHA archive.
+EMSCRIPTEN_KEEPALIVE int vortlen_looks_like_lha(const std::uint8_t* head, std::uint32_t size) {
+    return vortlen::looks_like_lha(std::span(head, size)) ? 1 : 0;
+}
+
 // Reads the ZIP archive of `size` bytes that the page lends as Module.heldArchive, by the
 // program's own reader of its records and data (the same rules and words as the program's).
 // Returns nullptr once its files are held for vortlen_run_members, or the refusal's words,
@@ -291,8 +296,10 @@ EMSCRIPTEN_KEEPALIVE int vortlen_run_image(std::uint8_t* data, std::uint32_t siz
     if (vortlen::looks_like_lha(image)) {
         std::vector<vortlen::MemoryIssueSource::File> members;
         try {
-            members = vortlen::read_lha_bytes(image);
-        } catch (const vortlen::SourceError& error) {
+            // Bounded as a file found on a shelf is; a budget it spends is what is wrong with it.
+            vortlen::FileBudget own;
+            members = vortlen::read_lha_bytes(image, &own);
+        } catch (const std::runtime_error& error) {  // SourceError, BudgetSpent
             std::fprintf(stderr, "vortlen: %s\n", error.what());
             return 1;
         }

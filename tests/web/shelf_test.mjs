@@ -6,9 +6,11 @@
 // the page shows when the shelf ends is what `vortlen --list` writes on standard error.
 //   node shelf_test.mjs BUILD_DIR SOURCE_DIR SITE_DIR [chromium|firefox]
 import { execFileSync, spawnSync } from 'node:child_process';
-import { cpSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import {
+  cpSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync,
+} from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
+import { dirname, join, resolve } from 'node:path';
 import {
   checks, launchBrowser, screenOf, serve, settle, shot, typeKeys,
 } from './web_session.mjs';
@@ -40,6 +42,15 @@ async function newPage(path) {
   page.on('pageerror', (error) => check(`no script error on ${path}`, false, error.message));
   await page.goto(server.url + path, { waitUntil: 'load' });
   return page;
+}
+
+// Opens `files` ({ path: [bytes] }) in the page as the files of a folder.
+function openFiles(page, files) {
+  return page.evaluate((given) => {
+    const asBytes = {};
+    for (const [name, bytes] of Object.entries(given)) asBytes[name] = new Uint8Array(bytes);
+    return window.vortlen.open(asBytes);
+  }, files);
 }
 
 const startMessage = (page) => page.evaluate(
@@ -108,16 +119,46 @@ for (const name of readdirSync(archives).sort()) {
   };
   walk('');
   const page = await newPage('index.html');
-  await page.evaluate((given) => {
-    const asBytes = {};
-    for (const [name, bytes] of Object.entries(given)) asBytes[name] = new Uint8Array(bytes);
-    return window.vortlen.open(asBytes);
-  }, files);
+  await openFiles(page, files);
   const first = await expectScreen(page, 'a folder of LHA archives: the shelf', folder, '', '');
   check('a folder of LHA archives: its issues and the damaged archive counted',
     first.text.includes('1 file could not be read'), first.text);
   await expectScreen(page, 'a folder of LHA archives: E', folder, 'e', 'e');
   await expectScreen(page, 'a folder of LHA archives: an LHA issue', folder, 'eqs1\r ', 'qs1\r ');
+  await page.close();
+}
+
+// --- A fatal error inside a shelf: its report on the screen, the shelf back after a key, and
+// its line, explanation and all, on the page once the shelf ends, as the program writes it ----
+{
+  const folder = join(work, 'fatal-shelf');
+  const files = {};
+  for (const name of readdirSync(join(source, 'samples', 'issue'))) {
+    const bytes = [...readFileSync(join(source, 'samples', 'issue', name))];
+    files[`b/${name}`] = bytes;
+    files[`c/${name}`] = bytes;
+  }
+  files['a/INDEX.DOC'] = [...Buffer.from('A broken issue\r\nNOPE/TXT    Missing\r\n')];
+  for (const [name, bytes] of Object.entries(files)) {
+    mkdirSync(join(folder, dirname(name)), { recursive: true });
+    writeFileSync(join(folder, name), Buffer.from(bytes));
+  }
+  const page = await newPage('index.html');
+  await openFiles(page, files);
+  await expectScreen(page, 'a fatal error inside a shelf: the shelf', folder, '', '');
+  const report = await expectScreen(page, 'a fatal error inside a shelf: its report', folder,
+    's1\r s1\r', 's1\r s1\r');
+  check('a fatal error inside a shelf: its report is on the screen',
+    /Error 53 +at pgm-ctr:/.test(report.text), report.text);
+  await expectScreen(page, 'a fatal error inside a shelf: the shelf after a key', folder,
+    's1\r s1\r ', ' ');
+  await typeKeys(page, 'q');
+  const ending = await settle(page);
+  const shown = await startMessage(page);
+  const line = shot(build, folder, 's1\r s1\r q').report;
+  check('a fatal error inside a shelf: Q ends the shelf with status 0', ending === 'ended 0', ending);
+  check('a fatal error inside a shelf: its line and explanation on the page, as the program writes',
+    line.includes('(file not found: NOPE.TXT)') && shown === line, `"${shown}" against "${line}"`);
   await page.close();
 }
 

@@ -6,7 +6,7 @@ import {
 } from './program.js';
 import { addressedIssue, fetchServedIssue } from './issue_request.js';
 import { showEnding, showReader, showStart, showStartMessage } from './views.js';
-import { looksLikeZip, readZipMembers } from './zip_reader.js';
+import { looksLikeLha, looksLikeZip, readZipMembers } from './zip_reader.js';
 
 const $ = (id) => document.getElementById(id);
 
@@ -33,7 +33,7 @@ function checkMemberSizes(files) {
   }
 }
 
-// One file: a ZIP archive or a disk image, by its content. `name` is the file's, for messages.
+// One file: a ZIP or LHA archive or a disk image, by its content. `name` is the file's, for messages.
 async function openSingle(bytes, name) {
   openedName = name;
   const named = (message) => (name ? `vortlen: ${name}: ${message}` : `vortlen: ${message}`);
@@ -45,14 +45,20 @@ async function openSingle(bytes, name) {
     }
     return run({ archive: true });
   }
-  const { imageBytes } = limits();
-  if (bytes.length > imageBytes) {
-    throw new Error(named(`not a ZIP archive, and too large for a disk image (over ${inMiB(imageBytes)})`));
+  const { archiveBytes, imageBytes } = limits();
+  if (looksLikeLha(bytes)) {
+    if (bytes.length > archiveBytes) {
+      throw new Error(named(`an LHA archive larger than ${inMiB(archiveBytes)}`));
+    }
+  } else if (bytes.length > imageBytes) {
+    throw new Error(named('not a ZIP or LHA archive, and too large for a disk image ' +
+        `(over ${inMiB(imageBytes)})`));
   }
+  // A disk image or an LHA archive: the program tells them apart.
   return run({ image: bytes });
 }
 
-// The test interface's opening: a Uint8Array is one file (a ZIP or a disk image), an object
+// The test interface's opening: a Uint8Array is one file (an archive or a disk image), an object
 // the files of a folder by their paths.
 export async function open(files) {
   if (isRunning()) throw new Error('an issue is open already');

@@ -8,19 +8,26 @@
 // members came to 500 MiB.)
 import { loadedProgram } from './program.js';
 
-// Whether `bytes` start a ZIP archive, by the program's rules (a local header, the end record
-// alone, or the marker of an archive split over disks and then not before a local header).
-export function looksLikeZip(bytes) {
+// Whether the first bytes of `bytes` pass the module's test `looksLike` (one of its
+// vortlen_looks_like_* entry points).
+function headPasses(bytes, looksLike) {
   const program = loadedProgram();
-  const head = bytes.subarray(0, 8);
-  const pointer = program._malloc(8);
+  const head = bytes.subarray(0, 512);
+  const pointer = program._malloc(head.length);
   try {
     program.HEAPU8.set(head, pointer);
-    return program._vortlen_looks_like_zip(pointer, head.length) !== 0;
+    return program[looksLike](pointer, head.length) !== 0;
   } finally {
     program._free(pointer);
   }
 }
+
+// Whether `bytes` start a ZIP archive, by the program's rules (a local header, the end record
+// alone, or the marker of an archive split over disks and then not before a local header).
+export function looksLikeZip(bytes) { return headPasses(bytes, '_vortlen_looks_like_zip'); }
+
+// Whether `bytes` start an LHA archive, by the program's rules (a member's header).
+export function looksLikeLha(bytes) { return headPasses(bytes, '_vortlen_looks_like_lha'); }
 
 // Reads the archive's files into the program, for vortlen_run_members. Throws an Error in the
 // program's words when the program refuses the archive.
