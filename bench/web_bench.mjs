@@ -7,6 +7,11 @@
 //     and its script printed apart from the page's own files);
 //   - a search over a shelf of 1,000 issues (a ZIP served beside the page), from its Enter to
 //     the results shown: the longest time between two frames of the page, target at most 50 ms;
+//     and Q typed once its first page shows, saying "Searching...": the time from the key to the
+//     shelf waiting for the next, target at most 50 ms;
+//   - a folder of a good issue beside a ZIP that expands to 17 GiB three archives deep, from its
+//     opening to the shelf, which names the bomb: the longest time between two frames of the
+//     page, target at most 100 ms;
 //   - a 1000-record picture with its polls, from its Enter to the wait after the drawing: the
 //     program's own time (the time it handed the thread to the browser for its frames taken
 //     out) against the native benchmark of the same work (BM_ShowPicture/128000, which draws
@@ -15,7 +20,9 @@
 // Exits 1 when a target is missed.
 //   node web_bench.mjs BENCH_DIR SOURCE_DIR SITE_DIR
 import { spawnSync } from 'node:child_process';
-import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import {
+  cpSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync,
+} from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
@@ -50,6 +57,9 @@ const browser = await launchBrowser();
 const sorted = (values) => [...values].sort((a, b) => a - b);
 const median = (values) => sorted(values)[Math.floor(values.length / 2)];
 const fixed = (value) => value.toFixed(1);
+// The longest time between two of the times `frames` (ascending).
+const longestGap = (frames) => frames.slice(1).reduce(
+  (longest, time, i) => Math.max(longest, time - frames[i]), 0);
 let missed = false;
 const verdict = (met) => {
   if (!met) missed = true;
@@ -202,10 +212,73 @@ await inFreshPage(async (page) => {
     throw new Error(`the search of 1,000 issues did not show its results: ${shown}`);
   }
   const frames = await page.evaluate(() => window.benchFrames);
-  for (let i = 1; i < frames.length; ++i) {
-    searchGapMs = Math.max(searchGapMs, frames[i] - frames[i - 1]);
-  }
+  searchGapMs = longestGap(frames);
   searchMs = frames[frames.length - 1] - frames[0];
+});
+// Q once the first page of the search shows while the search goes on: from its keydown to the
+// shelf waiting for a key.
+let searchQuitMs = 0;
+await inFreshPage(async (page) => {
+  await page.goto(`${server.url}index.html?issue=shelf1000.zip`, { waitUntil: 'load' });
+  await settle(page, 120000);
+  await typeKeys(page, 'fthe');
+  await settle(page);
+  await typeKeys(page, '\\r');
+  await page.waitForFunction(() => window.vortlen.text().includes('Searching...'),
+    { timeout: 120000, polling: 'raf' });
+  await page.evaluate(() => {
+    window.addEventListener('keydown', () => performance.mark('bench-quit'),
+      { capture: true, once: true });
+  });
+  await typeKeys(page, 'q');
+  await settle(page);
+  const [shelfShown, quitMs] = await page.evaluate(() => {
+    const waits = performance.getEntriesByName('vortlen-waiting');
+    return [window.vortlen.text().includes('1000 issues on the shelf'),
+      waits[waits.length - 1].startTime - performance.getEntriesByName('bench-quit')[0].startTime];
+  });
+  if (!shelfShown) throw new Error('Q during the search did not bring the shelf back');
+  searchQuitMs = quitMs;
+});
+
+// The bomb beside a good issue, opened as a folder: every frame the page draws from the opening
+// until the shelf waits for a key.
+const bombPath = join(work, 'bomb.zip');
+spawnSync('python3', [join(source, 'tests', 'e2e', 'lib', 'make_bomb.py'), bombPath],
+  { stdio: 'inherit' });
+const bombFiles = { 'bomb.zip': [...readFileSync(bombPath)] };
+for (const name of readdirSync(join(source, 'samples', 'issue'))) {
+  bombFiles[`good/${name}`] = [...readFileSync(join(source, 'samples', 'issue', name))];
+}
+let bombGapMs = 0;
+let bombMs = 0;
+await inFreshPage(async (page) => {
+  await page.goto(`${server.url}index.html`, { waitUntil: 'load' });
+  const frames = await page.evaluate(async (given) => {
+    const files = {};
+    for (const [name, bytes] of Object.entries(given)) files[name] = new Uint8Array(bytes);
+    const seen = [performance.now()];
+    let opened = false;
+    const frame = () => {
+      seen.push(performance.now());
+      if (!opened || window.vortlen.status() !== 'waiting') requestAnimationFrame(frame);
+    };
+    requestAnimationFrame(frame);
+    await window.vortlen.open(files);
+    opened = true;
+    await new Promise((resolve) => {
+      const waited = () => (window.vortlen.status() === 'waiting' ? resolve()
+        : requestAnimationFrame(waited));
+      waited();
+    });
+    return seen;
+  }, bombFiles);
+  const shown = await page.evaluate(() => window.vortlen.text());
+  if (!shown.includes('1 issue on the shelf, page 1 of 1, 1 file could not be read')) {
+    throw new Error(`the good issue beside the bomb was not shown with the bomb counted: ${shown}`);
+  }
+  bombGapMs = longestGap(frames);
+  bombMs = frames[frames.length - 1] - frames[0];
 });
 await browser.close();
 server.stop();
@@ -243,6 +316,11 @@ console.log(`  page size           ${fixed(kb)} KB gzip in ${loadedFiles} files 
 console.log(`  search of 1,000 issues ${fixed(searchMs)} ms from its Enter to the results; the ` +
   `longest time between two frames ${fixed(searchGapMs)} ms   target <= 50 ms: ` +
   `${verdict(searchGapMs <= 50)}`);
+console.log(`    Q once its first page shows ${fixed(searchQuitMs)} ms from the key to the ` +
+  `shelf   target <= 50 ms: ${verdict(searchQuitMs <= 50)}`);
+console.log(`  a ZIP bomb beside a good issue ${fixed(bombMs)} ms from the opening to the shelf, ` +
+  `the bomb named; the longest time between two frames ${fixed(bombGapMs)} ms   ` +
+  `target <= 100 ms: ${verdict(bombGapMs <= 100)}`);
 console.log(`  1000-record picture ${fixed(median(pictureMs))} ms from its Enter to the wait ` +
   '(min ' +
   `${fixed(sorted(pictureMs)[0])}, max ${fixed(sorted(pictureMs)[kPictureRuns - 1])}; ` +

@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "app/bookshelf/shelf_bookshelf.h"
+#include "console/bitmap.h"
 #include "console/console.h"
+#include "host/cells/cells.h"
 #include "host/scale/crisp_scale.h"
 #include "host/web/web_host.h"
 #include "host/web/web_keys.h"
@@ -100,7 +102,13 @@ int run_files(const std::function<vortlen::OpenedPath()>& open) {
     const vortlen::ShelfBookshelf shelf(opened.shelf);
     const int status = run_at_wanted_address([&](vortlen::Host& host) {
         return vortlen::run_program(
-            host, [&](vortlen::Console& console) { vortlen::run_shelf(console, shelf); }, stderr);
+            host,
+            [&](vortlen::Console& console) {
+                // A results page shows while its search goes on, as in the terminal: the page
+                // never waits for the program, which runs in a worker of its own.
+                vortlen::run_shelf(console, shelf, {.results_while_searching = true});
+            },
+            stderr);
     });
     // The files that could not be read, named as the program names them when it ends.
     vortlen::report_problems(stderr, *opened.shelf);
@@ -265,6 +273,17 @@ EMSCRIPTEN_KEEPALIVE int vortlen_run_members() {
 EMSCRIPTEN_KEEPALIVE int vortlen_key_of_event(const char* key, const char* code, int modifiers) {
     const std::optional<vortlen::Key> pc_key = vortlen::key_from_keydown(key, code, modifiers);
     return pc_key ? vortlen::encode_key(*pc_key) : -1;
+}
+
+// The text of a screen (`bits`: a bitmap's bytes, as the page's canvas holds them), as the text
+// of a screen a reader waits on is given to the page; for the test interface, which reads the
+// canvas at any moment. Valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* vortlen_screen_text(const std::uint8_t* bits) {
+    static std::string text;
+    vortlen::Bitmap screen;
+    std::copy(bits, bits + screen.bytes.size(), screen.bytes.begin());
+    text = vortlen::screen_text(screen);
+    return text.c_str();
 }
 
 // The crisp scale for an area of screen pixels: x * 256 + y.

@@ -1,5 +1,6 @@
 #include "console/console.h"
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <optional>
@@ -68,6 +69,14 @@ void Console::look_outside() {
     while (const std::optional<Key> key = host_.poll_now(screen_.bitmap())) {
         kept_keys_->push_back(*key);
     }
+}
+
+bool Console::take_kept_key(const std::function<bool(const std::string&)>& wanted) {
+    const auto found = std::find_if(kept_keys_->begin(), kept_keys_->end(),
+                                    [&](const Key& key) { return wanted(key.as_text()); });
+    if (found == kept_keys_->end()) return false;
+    kept_keys_->erase(kept_keys_->begin(), found + 1);
+    return true;
 }
 
 std::optional<Key> Console::next_kept_key() {

@@ -64,6 +64,9 @@ public:
     // Keys typed meanwhile are kept, in order, for the next poll() and wait_key(), of this
     // console or of one it runs an issue on.
     void look_outside();
+    // Whether a key `wanted` picks is among the keys look_outside() kept; if so, it is taken with
+    // the keys kept before it (a key that stops the work outranks what was typed ahead of it).
+    bool take_kept_key(const std::function<bool(const std::string&)>& wanted);
 
     // The number question: "? ", the typed line, the line end; the value rounded half to even,
     // not yet checked against the 16-bit range.

@@ -1,6 +1,7 @@
 // The number question on the screen: the prompt, the echoed line with its inverted cursor cell,
 // and the line end; the reading of the value itself lives in number_question.cpp.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "console/console.h"
@@ -72,7 +73,9 @@ std::optional<std::string> Console::typed_line(std::size_t max_length, std::stri
     NumberLine line(max_length, start);
     for (const char c : line.text()) screen_.print_byte(static_cast<std::uint8_t>(c));
     while (!line.done()) {
-        const Key key = wait_with_cursor(screen_, host_);
+        // Keys typed while the program worked (a search) come first, as wait_key() takes them.
+        const std::optional<Key> kept = next_kept_key();
+        const Key key = kept ? *kept : wait_with_cursor(screen_, host_);
         if (may_give_up && key == Key::character(control::kEscape) && line.text().empty()) {
             screen_.end_line();
             return std::nullopt;

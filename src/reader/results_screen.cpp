@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "console/control_codes.h"
 #include "reader/glyph_table.h"
 #include "reader/hit_travel.h"
 #include "reader/index_loader.h"
@@ -30,6 +31,14 @@ constexpr std::size_t kLastExcerptColumn = 79;
 // How long a wait for the search goes without letting the host look outside: short enough that
 // Ctrl-C, a signal or a closed window is answered at once.
 constexpr std::chrono::milliseconds kLookOutsideEvery{50};
+
+// Q or Esc typed while the screen waits for its search: the search is given up and the shelf is
+// back, at once, as Q on the finished results would bring it.
+struct LeftWhileSearching {};
+
+bool leaves_search(const std::string& key) {
+    return is_key(key, 'Q') || key == std::string(1, static_cast<char>(control::kEscape));
+}
 
 // The hit columns of `found` within its excerpt of `length` bytes from `start`.
 ColumnRanges excerpt_marks(const FoundLine& found, std::size_t start, std::size_t length) {
@@ -58,7 +67,13 @@ public:
     }
 
     // Until Q, which clears the screen.
-    void run() { run_paged(console_, *this); }
+    void run() {
+        try {
+            run_paged(console_, *this);
+        } catch (const LeftWhileSearching&) {
+            console_.clear_screen();
+        }
+    }
 
     // The page once its results are known. Where it may show while the search goes on, it is
     // shown saying so, and drawn again once the search has ended: keys typed meanwhile wait.
@@ -104,10 +119,13 @@ private:
     std::size_t first_on_page() const { return static_cast<std::size_t>(page_) * kShelfPageRows; }
 
     // Waits until result `index` is known or the search has ended (`index` SIZE_MAX: until it
-    // has ended). The host looks outside meanwhile: the program may end here, and keys typed
-    // are kept for what follows.
+    // has ended). The host looks outside meanwhile: the program may end here, Q or Esc leaves the
+    // screen, and other keys typed are kept for what follows.
     void wait_for_result(std::size_t index) {
-        while (!search_->wait_for(index, kLookOutsideEvery)) console_.look_outside();
+        while (!search_->wait_for(index, kLookOutsideEvery)) {
+            console_.look_outside();
+            if (console_.take_kept_key(leaves_search)) throw LeftWhileSearching{};
+        }
     }
 
     // Waits for what the page shows: its results (all of them, unless pages may show while the

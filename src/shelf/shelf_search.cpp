@@ -45,10 +45,8 @@ ShelfSearch::ShelfSearch(std::shared_ptr<const Shelf> shelf, TextQuery query,
     // One task an issue, each taking the next issue in order.
     for (std::size_t k = 0; k < issues; ++k) pool_->submit([this] { work(); }, {});
     pool_->close();
-    // The web page's build has no threads: the search runs to its end here, so that its results
-    // are all known before they are shown. A pool left without workers natively (a thread limit)
-    // runs the issues on the thread that waits for them instead, which keeps answering.
-    if (!kPoolThreads) pool_->finish();
+    // A pool without workers (the web page's build, which has no threads, or a thread limit)
+    // runs the issues on the thread that waits for them, which keeps answering between them.
 }
 
 ShelfSearch::~ShelfSearch() {
@@ -148,18 +146,20 @@ std::size_t ShelfSearch::wait_for(std::size_t count) const {
 }
 
 std::size_t ShelfSearch::wait_for(std::size_t count, std::chrono::milliseconds timeout) const {
-    const auto until = std::chrono::steady_clock::now() + timeout;
     std::unique_lock lock(mutex_);
     const auto known = [&] { return ends_.empty() ? 0 : ends_.back(); };
     const auto enough = [&] { return finished_ || known() >= count; };
-    while (!enough() && pool_ && pool_->workers() == 0 &&
-           std::chrono::steady_clock::now() < until) {
-        lock.unlock();
-        const bool ran = pool_->run_one();
-        lock.lock();
-        if (!ran) break;
+    if (pool_ && pool_->workers() == 0) {
+        // Nothing searches meanwhile: this thread searches the next issue, one at a time, so
+        // that its caller looks outside after each.
+        if (!enough()) {
+            lock.unlock();
+            pool_->run_one();
+            lock.lock();
+        }
+        return known();
     }
-    changed_.wait_until(lock, until, enough);
+    changed_.wait_for(lock, timeout, enough);
     return known();
 }
 

@@ -42,13 +42,13 @@ public:
     // at once. `on_progress`, when given, is called each time an issue has been searched (more
     // results may then be known; the last call comes once the search has finished), so that a
     // caller waiting for keys can be woken: it runs on the pool's worker that searched the issue
-    // (or, where the pool has none, on the thread that searched it: the constructor's or a
-    // waiting one's), and once more on the thread that cancels the search (the destructor's
+    // (or, where the pool has none, on the thread that searched it: one that waits for the
+    // search), and once more on the thread that cancels the search (the destructor's
     // too) where no issue was being searched then. It must not call back into the search.
     // `workers` 0: one for each processor the program may run on
     // (processors_available()), never more than the issues. Where no thread can be started (a
-    // thread limit), the issues are searched by the thread that waits for them; built without
-    // threads (the web page), it searches to the end before it returns.
+    // thread limit) or built without threads (the web page), the issues are searched by the
+    // thread that waits for them.
     // `held_bytes`: the bound of what is held (tests make it small).
     ShelfSearch(std::shared_ptr<const Shelf> shelf, TextQuery query,
                 std::function<void()> on_progress = {}, unsigned workers = 0,
@@ -67,6 +67,7 @@ public:
     // known(). wait_for(SIZE_MAX) waits for the end.
     std::size_t wait_for(std::size_t count) const;
     // The same, but no longer than `timeout`; returns known() then, whether or not it is enough.
+    // Where no worker searches, it searches one issue at most (the caller keeps answering).
     std::size_t wait_for(std::size_t count, std::chrono::milliseconds timeout) const;
     // Result `k`, for k < known(): held, or read again from its issue (which may block while it
     // is). Asked for from one thread at a time. Should the issue have changed since, so that the

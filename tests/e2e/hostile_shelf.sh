@@ -19,18 +19,7 @@ RUN_SECONDS=60
 source "$(dirname "$0")/lib/command_session.sh"
 
 # 16 archives of 16 archives of 4 members of 17 MiB of zeros: 17 GiB, made here in memory.
-python3 - "$work/bomb.zip" <<'EOF'
-import io, sys, zipfile
-def zip_of(members):
-    held = io.BytesIO()
-    with zipfile.ZipFile(held, 'w', zipfile.ZIP_DEFLATED, compresslevel=9) as archive:
-        for name, data in members:
-            archive.writestr(name, data)
-    return held.getvalue()
-inner = zip_of([("Z%d.TXT" % k, bytes(17 << 20)) for k in range(4)])
-middle = zip_of([("L%d.zip" % k, inner) for k in range(16)])
-open(sys.argv[1], 'wb').write(zip_of([("M%d.zip" % k, middle) for k in range(16)]))
-EOF
+python3 "$source_dir/tests/e2e/lib/make_bomb.py" "$work/bomb.zip"
 
 # --- The bomb beside a good issue ---------------------------------------------------------------
 mkdir -p "$work/bombed"

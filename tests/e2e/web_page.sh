@@ -5,7 +5,8 @@
 # as the program refuses them, within the memory bound; (tests/web/address_test.mjs) the
 # address of every kind of screen opened again, Back and Forward, stale addresses; and
 # (tests/web/shelf_test.mjs) the shelf as the program reads it: LHA archives, ZIP shelves with
-# members that cannot be read. The page is brought up to date first (make web: a few seconds
+# members that cannot be read; (tests/web/worker_test.mjs) the program in the page's worker
+# taking keys during a search. The page is brought up to date first (make web: a few seconds
 # when nothing changed). Skipped only where emscripten, a browser or Node.js is not installed.
 set -uo pipefail
 BUILD=$1
@@ -28,5 +29,6 @@ for browser in chromium firefox; do
     node "$SOURCE/tests/web/web_test.mjs" "$BUILD" "$SOURCE" "$WEB/site" "$browser" || status=1
     node "$SOURCE/tests/web/address_test.mjs" "$BUILD" "$SOURCE" "$WEB/site" "$browser" || status=1
     node "$SOURCE/tests/web/shelf_test.mjs" "$BUILD" "$SOURCE" "$WEB/site" "$browser" || status=1
+    node "$SOURCE/tests/web/worker_test.mjs" "$BUILD" "$SOURCE" "$WEB/site" "$browser" || status=1
 done
 exit $status

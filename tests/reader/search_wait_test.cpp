@@ -148,6 +148,31 @@ TEST(SearchWait, AnEndFromOutsideEndsTheProgramMidSearchWithItsStatus) {
     }
 }
 
+TEST(SearchWait, QOrEscTypedDuringTheSearchGivesItUpAndShowsTheShelfAtOnce) {
+    struct Case {
+        const char* what;
+        Key key;
+        bool while_searching;
+    };
+    for (const Case& c :
+         {Case{"Q", Key::character('Q'), true}, Case{"q", Key::character('q'), false},
+          Case{"Esc", Key::character(27), true}}) {
+        SCOPED_TRACE(c.what);
+        HeldShelf shelf(45, 20);
+        // The N typed before it is given up with the search: the shelf stays at its first page.
+        OutsideHost host(
+            {kNothing, typed('N'), [&c] { return std::optional<Key>(c.key); }, kNothing});
+        host.type("FIssue\r");
+        const ShelfRun run =
+            run_shelf_on(host, shelf, {.results_while_searching = c.while_searching});
+        EXPECT_FALSE(run.status.has_value()) << "the shelf waits for a key";
+        EXPECT_EQ(host.looks, 4) << "no look outside after the one that took the key";
+        EXPECT_TRUE(shelf.state->destroyed_unfinished) << "the search given up";
+        EXPECT_EQ(status_row(run.last_frame()),
+                  at_column(5, "45 issues on the shelf, page 1 of 3"));
+    }
+}
+
 TEST(SearchWait, KeysTypedDuringTheSearchAreKeptInOrderForTheResults) {
     HeldShelf shelf(65, 20);
     std::shared_ptr<SearchState> state = shelf.state;
@@ -172,6 +197,22 @@ TEST(SearchWait, KeysTypedDuringTheSearchAreKeptInOrderForTheResults) {
             5, "65 lines in 65 issues for \"Issue\", page " + std::to_string(n) + " of 4");
     };
     EXPECT_EQ(statuses, (std::vector<std::string>{page(1), page(1), page(2), page(3), page(2)}));
+}
+
+TEST(SearchWait, AnAnswerTypedDuringTheSearchIsKeptForTheQuestion) {
+    HeldShelf shelf(65, 20);
+    std::shared_ptr<SearchState> state = shelf.state;
+    const OutsideHost::Step release = [state] {
+        state->released = true;
+        return std::optional<Key>();
+    };
+    // G asks which page; 3 and Enter answer it, all typed before the search has ended.
+    OutsideHost host({typed('G'), typed('3'), typed('\r'), release});
+    host.type("FIssue\r");
+    const ShelfRun run = run_shelf_on(host, shelf, {.results_while_searching = true});
+    EXPECT_FALSE(run.status.has_value()) << "waits for a key";
+    EXPECT_EQ(status_row(run.last_frame()),
+              at_column(5, "65 lines in 65 issues for \"Issue\", page 3 of 4"));
 }
 
 }  // namespace

@@ -157,8 +157,14 @@ TEST(WorkerPool, TheWalkAndTheSearchGoOnWithTheThreadsThatCouldBeStarted) {
         ASSERT_TRUE(opened.shelf);
         EXPECT_EQ(places(*opened.shelf), places(*whole.shelf));
         ShelfSearch search(opened.shelf, TextQuery("swap"), {}, 4);
-        // The timed wait answers too where the issues are left to the thread that waits.
-        search.wait_for(1, std::chrono::milliseconds(0));
+        // The timed wait answers too where the issues are left to the thread that waits: there
+        // it searches one issue (of 1, then 2 lines), however long it may take.
+        const std::size_t first = search.wait_for(SIZE_MAX, std::chrono::milliseconds(0));
+        if (starts == 0) {
+            EXPECT_EQ(first, 1u);
+            EXPECT_EQ(search.wait_for(SIZE_MAX, std::chrono::hours(1)), 3u);
+            EXPECT_FALSE(search.finished());
+        }
         EXPECT_EQ(search.wait_for(SIZE_MAX), 45u);
         EXPECT_TRUE(search.finished());
         EXPECT_EQ(results(search), results(whole_search));

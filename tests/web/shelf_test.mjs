@@ -72,7 +72,9 @@ for (const name of readdirSync(archives).sort()) {
   const path = join(served, name);
   const program = listed(name);
   const page = await newPage(`index.html?issue=${name}`);
-  await page.waitForFunction(() => window.vortlen.status() !== 'idle' ||
+  // The program runs in the page's worker: what it made of the archive is known once it waits
+  // or has ended.
+  await page.waitForFunction(() => /^(waiting|ended)/.test(window.vortlen.status()) ||
       !['', 'Opening…'].includes(document.getElementById('start-message').textContent),
   { timeout: 60000, polling: 50 });
   if (!program.lists) {

@@ -163,6 +163,25 @@ export async function settle(page, timeoutMs = 20000) {
   return page.evaluate(() => window.vortlen.status());
 }
 
+// Opens the files beneath `folder` in the page as a folder picked (window.vortlen.open, the
+// files by their paths within it).
+export async function openFolder(page, folder) {
+  const files = {};
+  const walk = (prefix) => {
+    for (const entry of readdirSync(join(folder, prefix), { withFileTypes: true })) {
+      const path = prefix + entry.name;
+      if (entry.isDirectory()) walk(`${path}/`);
+      else files[path] = [...readFileSync(join(folder, path))];
+    }
+  };
+  walk('');
+  await page.evaluate((given) => {
+    const asBytes = {};
+    for (const [name, bytes] of Object.entries(given)) asBytes[name] = new Uint8Array(bytes);
+    return window.vortlen.open(asBytes);
+  }, files);
+}
+
 export async function screenOf(page) {
   return Buffer.from(await page.evaluate(() => Array.from(window.vortlen.screen())));
 }

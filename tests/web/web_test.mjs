@@ -523,9 +523,10 @@ for (const [name, message] of [
   await page.close();
 }
 
-// The start page's message once the page has opened an issue or refused it.
+// The start page's message once the page has opened an issue or refused it (the program, in
+// the page's worker, then waits for a key or has ended).
 async function outcomeOf(page) {
-  await page.waitForFunction(() => window.vortlen.status() !== 'idle' ||
+  await page.waitForFunction(() => /^(waiting|ended)/.test(window.vortlen.status()) ||
       !['', 'Opening…'].includes(document.getElementById('start-message').textContent),
   { timeout: 60000, polling: 50 });
   return page.evaluate(() => document.getElementById('start-message').textContent);

@@ -39,7 +39,7 @@ async function openSingle(bytes, name) {
   const named = (message) => (name ? `vortlen: ${name}: ${message}` : `vortlen: ${message}`);
   if (looksLikeZip(bytes)) {
     try {
-      readZipMembers(bytes);
+      await readZipMembers(bytes);
     } catch (error) {
       throw new Error(named(error.message));
     }

@@ -1,14 +1,17 @@
-// The bridge to the program: the module (vortlen.js and its WebAssembly), the page's side of
-// the web host (Module.page: the screen, the keys, the pauses, the tones, the text of the
-// screen), and the running of the reader on an issue held in memory.
+// The bridge to the program. The program runs in a worker of the page (program_worker.js), so
+// that the page answers at every moment however long the program works: this thread only draws
+// the rows of the screen the worker sends, shows the screen's text, plays the tones and posts the
+// keys. The module (vortlen.js and its WebAssembly) is compiled once and started on both sides:
+// here it only answers what the page must know at once (the key of a keydown, the crisp scale,
+// the bounds, whether a file is a ZIP), the worker's runs the reader on the issue.
 import createVortlen from './vortlen.js';
 import { addressEnded, addressShown, onAddressWanted, startAddress } from './address.js';
 import { drawScreen } from './screen_canvas.js';
 import { hideTextLayer, revealTextLayer, showTextLayer } from './text_layer.js';
-import { playTone, queuedTones, tonesLeftMs } from './tones.js';
+import { audioRunning, onAudioChange, playTone } from './tones.js';
 
 export const kNoKey = -1;
-export const kClosing = -2;
+// The key of the page that asks the program for another address (the one given before it).
 const kAddressWanted = -3;
 
 let status = 'idle';
@@ -20,74 +23,28 @@ let firstFrameDrawn = null;
 export const firstFrameShown = new Promise((resolve) => { firstFrameDrawn = resolve; });
 let onFirstFrame = null;
 let onEnded = null;
-// The time the program has handed the thread back to the page in runs of polls (the browser
-// draws its frames then), for the benchmark.
+// The time the program has handed its thread back in runs of polls, as the worker last said.
 let yieldedMs = 0;
+// The keys posted to the worker: the program waits for a key only once it has taken them all.
+let keysSent = 0;
+// The test interface's holds of the worker's yields: how many the worker has come to, and
+// whether it is at one now.
+let holds = 0;
+let held = false;
 
-const keys = [];
-let keyWaiter = null;
-let closing = false;
-
-const channel = new MessageChannel();
-let yieldDone = null;
-channel.port1.onmessage = () => {
-  const done = yieldDone;
-  yieldDone = null;
-  done();
-};
-
-const hostPage = {
-  present(rows, firstRow) {
-    if (rows.length > 0) hideTextLayer();
-    drawScreen(rows, firstRow);
-    if (!firstFrameMarked) {
-      firstFrameMarked = true;
-      performance.mark('vortlen-first-frame');
-      firstFrameDrawn();
-    }
-    if (onFirstFrame) {
-      const started = onFirstFrame;
-      onFirstFrame = null;
-      started();
-    }
-  },
-  takeKey() {
-    if (closing) return kClosing;
-    return keys.length > 0 ? keys.shift() : kNoKey;
-  },
-  nextKey() {
-    if (closing) return Promise.resolve(kClosing);
-    if (keys.length > 0) return Promise.resolve(keys.shift());
-    status = 'waiting';
-    revealTextLayer();
-    performance.mark('vortlen-waiting');
-    return new Promise((resolve) => { keyWaiter = resolve; });
-  },
-  yieldToPage() {
-    const start = performance.now();
-    return new Promise((resolve) => {
-      yieldDone = () => {
-        yieldedMs += performance.now() - start;
-        resolve();
-      };
-      channel.port2.postMessage(0);
-    });
-  },
-  queuedTones,
-  playTone,
-  tonesLeftMs,
-  showText(text) {
-    screenText = text;
-    document.getElementById('screen-text').textContent = text;
-    showTextLayer(text);
-  },
-  showAddress: addressShown,
-};
+const compiled = fetch(new URL('vortlen.wasm', import.meta.url), { credentials: 'same-origin' })
+  .then((response) => (response.headers.get('Content-Type') === 'application/wasm'
+    ? WebAssembly.compileStreaming(response)
+    : response.arrayBuffer().then((bytes) => WebAssembly.compile(bytes))));
 
 const modulePromise = createVortlen({
-  page: hostPage,
   print: () => {},
-  printErr: (line) => { reportLines.push(line); },
+  printErr: () => {},
+  instantiateWasm(imports, receive) {
+    compiled.then((module) => WebAssembly.instantiate(module, imports)
+      .then((instance) => receive(instance, module)));
+    return {};
+  },
 });
 let program = null;
 
@@ -105,40 +62,143 @@ export function isRunning() { return status === 'running' || status === 'waiting
 export function shownText() { return screenText; }
 export function yieldedTime() { return yieldedMs; }
 
-// A key for the program, encoded as encode_key() does.
-export function deliverKey(value) {
-  if (keyWaiter) {
-    const resolve = keyWaiter;
-    keyWaiter = null;
-    status = 'running';
-    resolve(value);
-  } else {
-    keys.push(value);
+// --- The worker -------------------------------------------------------------------------------
+
+let worker = null;
+// The answers to 'read-zip' still to come, in order.
+const zipReadings = [];
+
+function ended(exitStatus, lines, closed = false) {
+  status = `ended ${exitStatus}`;
+  addressEnded();
+  onFirstFrame = null;
+  held = false;
+  const done = onEnded;
+  onEnded = null;
+  if (done) done({ exitStatus, closed, reportLines: lines });
+}
+
+function presented(rows, firstRow) {
+  if (rows.length > 0) hideTextLayer();
+  drawScreen(rows, firstRow);
+  if (!firstFrameMarked) {
+    firstFrameMarked = true;
+    performance.mark('vortlen-first-frame');
+    firstFrameDrawn();
+  }
+  if (onFirstFrame) {
+    const started = onFirstFrame;
+    onFirstFrame = null;
+    started();
   }
 }
 
-// Asks a running reader to end; false when none is running.
+function showText(text) {
+  screenText = text;
+  document.getElementById('screen-text').textContent = text;
+  showTextLayer(text);
+}
+
+function fromWorker(data) {
+  switch (data.kind) {
+    case 'present':
+      presented(data.rows, data.firstRow);
+      break;
+    case 'text':
+      showText(data.text);
+      break;
+    case 'address':
+      addressShown(data.address, data.note);
+      break;
+    case 'waiting':
+      yieldedMs = data.yieldedMs;
+      // A key posted meanwhile is the program's already: it is not waiting.
+      if (data.received === keysSent && isRunning()) {
+        status = 'waiting';
+        revealTextLayer();
+        performance.mark('vortlen-waiting');
+      }
+      break;
+    case 'tone':
+      playTone();
+      break;
+    case 'held':
+      ++holds;
+      held = true;
+      break;
+    case 'zip-read':
+      zipReadings.shift()(data.refusal);
+      break;
+    case 'ended':
+      ended(data.exitStatus, data.reportLines);
+      break;
+    case 'failed':
+      // The program could not start: an archive waiting to be read is refused with its words.
+      while (zipReadings.length > 0) zipReadings.shift()(data.message);
+      reportLines.push(`vortlen: ${data.message}`);
+      if (isRunning()) ended(1, reportLines);
+      break;
+    default:
+      break;
+  }
+}
+
+// A worker of the program's own, its module started from the one compiled here.
+function startWorker() {
+  const started = new Worker(new URL('program_worker.js', import.meta.url), { type: 'module' });
+  started.onmessage = ({ data }) => { if (worker === started) fromWorker(data); };
+  started.onerror = (event) => {
+    if (worker !== started) return;
+    event.preventDefault();
+    fromWorker({ kind: 'failed', message: event.message || 'the program stopped' });
+  };
+  keysSent = 0;
+  compiled.then((module) => started.postMessage({ kind: 'load', module }));
+  started.postMessage({ kind: 'audio', running: audioRunning() });
+  worker = started;
+}
+startWorker();
+onAudioChange((running) => worker.postMessage({ kind: 'audio', running }));
+
+// A key for the program, encoded as encode_key() does.
+export function deliverKey(value) {
+  ++keysSent;
+  if (status === 'waiting') status = 'running';
+  worker.postMessage({ kind: 'key', value });
+}
+
+// The address the program opens at its next start, or at once after kAddressWanted.
+function setAddress(address) { worker.postMessage({ kind: 'address', address }); }
+
+onAddressWanted((address) => {
+  if (!isRunning()) return;
+  setAddress(address);
+  deliverKey(kAddressWanted);
+});
+
+// Ends a running reader, whatever it is doing, by ending its worker (a new one takes its place);
+// false when none is running.
 export function closeReader() {
   if (!isRunning()) return false;
-  closing = true;
-  if (keyWaiter) deliverKey(kClosing);
+  worker.terminate();
+  startWorker();
+  ended(0, reportLines, true);
   return true;
 }
 
-function copyToProgram(bytes) {
-  const pointer = program._malloc(Math.max(1, bytes.length));
-  program.HEAPU8.set(bytes, pointer);
-  return pointer;
+// --- The test interface's holds: each yield of the program waits until it is released --------
+
+export function holdYields(on) {
+  worker.postMessage({ kind: 'hold', on });
+  if (!on) held = false;
+}
+export function heldYields() { return { holds, held }; }
+export function releaseYield() {
+  held = false;
+  worker.postMessage({ kind: 'release' });
 }
 
-function copyStringToProgram(text) {
-  const size = program.lengthBytesUTF8(text) + 1;
-  const pointer = program._malloc(size);
-  program.stringToUTF8(text, pointer, size);
-  return pointer;
-}
-
-// --- The program's bounds -------------------------------------------------------------------
+// --- The program's bounds ---------------------------------------------------------------------
 
 // The bounds on what an issue may hold, as the program keeps them.
 export function limits() {
@@ -149,67 +209,36 @@ export function limits() {
   };
 }
 
-// The address the program opens at its next start, or at once after kAddressWanted.
-function setAddress(address) {
-  const pointer = copyStringToProgram(address);
-  program._vortlen_open_address(pointer);
-  program._free(pointer);
-}
-
-onAddressWanted((address) => {
-  if (!isRunning()) return;
-  setAddress(address);
-  deliverKey(kAddressWanted);
-});
-
-function ended(exitStatus) {
-  status = `ended ${exitStatus}`;
-  addressEnded();
-  onFirstFrame = null;
-  keyWaiter = null;
-  const done = onEnded;
-  onEnded = null;
-  done({ exitStatus, closed: closing, reportLines });
+// Reads the ZIP archive `bytes` (handed over, no longer the caller's) into the program's worker,
+// for a run of its files: resolves to the program's words of refusal, or null.
+export function readArchive(bytes) {
+  const whole = bytes.byteOffset === 0 && bytes.byteLength === bytes.buffer.byteLength;
+  return new Promise((resolve) => {
+    zipReadings.push(resolve);
+    worker.postMessage({ kind: 'read-zip', bytes }, whole ? [bytes.buffer] : []);
+  });
 }
 
 // Starts the program on `members` ([{ name, bytes }]), on the files of the ZIP archive it read
-// last (`archive`, zip_reader.js), or on a disk image (`image`): resolves once the first screen is
+// last (`archive`, readArchive), or on a disk image (`image`): resolves once the first screen is
 // there (or the program has ended), and runs on afterwards. When the program ends, `whenEnded`
 // is given { exitStatus, closed, reportLines }.
-export function startProgram({ members, archive, image: diskImage }, whenEnded) {
-  closing = false;
-  keys.length = 0;
+export function startProgram({ members, archive, image }, whenEnded) {
   reportLines = [];
   status = 'running';
-  onEnded = whenEnded;
+  onEnded = (ending) => {
+    reportLines = ending.reportLines;
+    whenEnded(ending);
+  };
   setAddress(startAddress());
-  // The first screen may come before the call below returns.
   const started = new Promise((resolve) => { onFirstFrame = resolve; });
-  let run;
-  if (archive) {
-    run = program.ccall('vortlen_run_members', 'number', [], [], { async: true });
-  } else if (diskImage) {
-    const data = copyToProgram(diskImage);
-    run = program.ccall('vortlen_run_image', 'number', ['number', 'number'],
-        [data, diskImage.length], { async: true });
-  } else {
-    const count = members.length;
-    const table = program._malloc(Math.max(1, 12 * count));
-    const names = members.map((m) => copyStringToProgram(m.name));
-    const data = members.map((m) => copyToProgram(m.bytes));
-    const words = new Uint32Array(program.HEAPU8.buffer, table, 3 * count);
-    for (let i = 0; i < count; ++i) {
-      words[i] = names[i];
-      words[count + i] = data[i];
-      words[2 * count + i] = members[i].bytes.length;
-    }
-    run = program.ccall('vortlen_run_files', 'number', ['number', 'number', 'number', 'number'],
-        [table, table + 4 * count, table + 8 * count, count], { async: true })
-        .finally(() => program._free(table));
-  }
-  run.then(ended, (error) => {
-    reportLines.push(`vortlen: ${error}`);
-    ended(1);
+  const ending = new Promise((resolve) => {
+    const then = onEnded;
+    onEnded = (outcome) => {
+      then(outcome);
+      resolve();
+    };
   });
-  return Promise.race([started, run.then(() => {}, () => {})]);
+  worker.postMessage({ kind: 'run', members, archive: Boolean(archive), image });
+  return Promise.race([started, ending]);
 }

@@ -5,12 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "console/errors.h"
 #include "host/cells/cells.h"
 #include "host/web/web_keys.h"
 
-// The page's side of the seam, as the page script defines it on the module (`Module.page`).
-// Keys come as encode_key() numbers; -1 is no key, kPageClosing the page's request to end.
+// The page's side of the seam, as the worker's script defines it on the module (`Module.page`).
+// Keys come as encode_key() numbers; -1 is no key.
 
 // clang-format off
 EM_JS(void, page_present, (const std::uint8_t* rows, int size, int first_row), {
@@ -36,7 +35,6 @@ namespace vortlen {
 namespace {
 
 constexpr int kNoKey = -1;
-constexpr int kPageClosing = -2;
 constexpr int kPageAddress = -3;  // the page has another address to open
 constexpr int kMaxQueuedTones = 32;
 // A tone lasts 250 ms; a full queue is looked at again a little after one has played.
@@ -77,6 +75,22 @@ std::optional<Key> WebHost::poll(const Bitmap& screen) {
     return take_key();
 }
 
+std::optional<Key> WebHost::poll_now(const Bitmap& screen) {
+    // Called until it finds no key: after a yield that found some, the last call has nothing
+    // more to look for.
+    if (keys_.empty() && looked_) {
+        looked_ = false;
+        return std::nullopt;
+    }
+    if (keys_.empty()) {
+        present(screen);
+        page_yield();
+        take_page_keys();
+        looked_ = !keys_.empty();
+    }
+    return take_key();
+}
+
 Key WebHost::wait(const Bitmap& screen) {
     present(screen);
     take_page_keys();
@@ -84,7 +98,6 @@ Key WebHost::wait(const Bitmap& screen) {
     publish_text(screen);
     publish_where();
     const int value = page_next_key();
-    if (value == kPageClosing) throw ProgramExit{0};
     if (value == kPageAddress) throw AddressWanted{};
     take_page_keys();
     return decode_key(value);
@@ -107,7 +120,6 @@ void WebHost::restore(const Bitmap& screen) {
 
 void WebHost::take_page_keys() {
     for (int value = page_take_key(); value != kNoKey; value = page_take_key()) {
-        if (value == kPageClosing) throw ProgramExit{0};
         if (value == kPageAddress) throw AddressWanted{};
         keys_.push_back(decode_key(value));
     }

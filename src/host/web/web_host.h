@@ -1,17 +1,19 @@
-// The web host: the reader compiled to WebAssembly, running in a page. The bitmap goes to the
-// page's 640 x 200 canvas, the keys come from the page's keydown events (web_keys.h), the tones
-// of code 7 are played by Web Audio, and the text of each screen a reader waits on goes to the
-// page for screen readers and for copying.
+// The web host: the reader compiled to WebAssembly, running in the page's worker
+// (program_worker.js). The bitmap's changed rows go to the page, which draws them on its
+// 640 x 200 canvas; the keys come from the page's keydown events (web_keys.h), posted to the
+// worker; the tones of code 7 are played by the page's Web Audio, and the text of each screen a
+// reader waits on goes to the page for screen readers and for copying.
 //
-// The program runs on the browser's one thread, so every wait hands the thread back to the
-// page (the calls marked "async" suspend the program, which needs -sASYNCIFY): wait() awaits a
-// promise that the next key resolves, using no processor time; a run of polls yields to the
-// page at most once per frame, through a MessageChannel message (a timer would be held back by
-// the browser's clamping), presenting the screen first. The page asks the program to end (its
-// "open another issue") by a key of its own that wait() and poll() turn into ProgramExit.
+// The worker's thread is the program's, but the page's messages (its keys) reach it only while
+// the program hands the thread back (the calls marked "async" suspend the program, which needs
+// -sASYNCIFY): wait() awaits a promise that the next key resolves, using no processor time; a run
+// of polls yields at most once per frame, presenting the screen first, and a look outside while
+// the program works on its own (a search) yields every time. A yield is a MessageChannel message
+// (a timer would be held back by the browser's clamping). The page ends the program by ending
+// its worker.
 // Each screen the reader waits on names itself to the page by its address (its fragment); the
-// page asks for another address (Back, Forward, an address edited) by another key of its own,
-// which wait() and poll() turn into AddressWanted, so that the program opens it afresh.
+// page asks for another address (Back, Forward, an address edited) by a key of its own, which
+// wait() and poll() turn into AddressWanted, so that the program opens it afresh.
 #pragma once
 
 #include <deque>
@@ -34,6 +36,7 @@ public:
 
     void present(const Bitmap& screen) override;
     std::optional<Key> poll(const Bitmap& screen) override;
+    std::optional<Key> poll_now(const Bitmap& screen) override;
     Key wait(const Bitmap& screen) override;
     void tone() override;
     void finish_tones() override;
@@ -41,8 +44,7 @@ public:
     void set_where(const ScreenWhere& where) override;
 
 private:
-    // Takes what the page has queued since the program last looked; throws ProgramExit once
-    // the page has asked the program to end.
+    // Takes what the page has queued since the program last looked.
     void take_page_keys();
     std::optional<Key> take_key();
     // Gives the page the screen's text, when it is not the text it has already.
@@ -59,6 +61,9 @@ private:
     std::string note_;
     std::string published_where_;  // the address and note the page has, one after the other
     bool where_published_ = false;
+    // The last poll_now() yielded and found keys: the next one that finds none has looked
+    // already, and returns at once.
+    bool looked_ = false;
 };
 
 }  // namespace vortlen
