@@ -308,8 +308,8 @@ CommandLine parse_command_line(std::span<const std::string_view> args) {
 
 std::string usage_line() {
     return "usage: vortlen [--display MODE] [--blocks STYLE] [--find TEXT] [--at NAME[:LINE]]"
-           " [ISSUE] | --list ISSUE | --extract ISSUE DIR | --search [-w] [-c|-l] [--color[=WHEN]]"
-           " TEXT [PATH...] |"
+           " [ISSUE|SHELF] | --list ISSUE | --extract ISSUE DIR | --search [-w] [-c|-l]"
+           " [--color[=WHEN]] [--] TEXT [PATH...] |"
            " --text NAME ISSUE | --help | --version\n";
 }
 
