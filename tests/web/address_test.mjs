@@ -8,7 +8,9 @@ import { execFileSync } from 'node:child_process';
 import { cpSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
-import { launchBrowser, screenOf, serve, settle, shot, typeKeys } from './web_session.mjs';
+import {
+  launchBrowser, openPage, screenOf, serve, settle, shot, typeKeys,
+} from './web_session.mjs';
 
 const [build, source, site] = process.argv.slice(2, 5).map((path) => resolve(path));
 const kind = process.argv[5] ?? 'chromium';
@@ -47,13 +49,7 @@ if (kind === 'chromium') {
     ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
 }
 
-async function newPage(path) {
-  const page = await browser.newPage();
-  await page.setViewport({ width: 1280, height: 800 });
-  page.on('pageerror', (error) => check(`no script error on ${path}`, false, error.message));
-  await page.goto(server.url + path, { waitUntil: 'load' });
-  return page;
-}
+const newPage = (path) => openPage(browser, server.url + path, check);
 
 const fragment = (page) => page.evaluate(() => location.hash.replace(/^#/, ''));
 const note = (page) => page.evaluate(() => document.getElementById('address-note').textContent);

@@ -12,7 +12,7 @@ import {
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import {
-  checks, launchBrowser, screenOf, serve, settle, shot, typeKeys,
+  checks, launchBrowser, openPage, screenOf, serve, settle, shot, typeKeys,
 } from './web_session.mjs';
 
 const [build, source, site] = process.argv.slice(2, 5).map((path) => resolve(path));
@@ -36,13 +36,7 @@ function listed(name) {
   return { lists: run.stdout.length > 0, report: run.stderr.toString('utf8').trim() };
 }
 
-async function newPage(path) {
-  const page = await browser.newPage();
-  await page.setViewport({ width: 1280, height: 800 });
-  page.on('pageerror', (error) => check(`no script error on ${path}`, false, error.message));
-  await page.goto(server.url + path, { waitUntil: 'load' });
-  return page;
-}
+const newPage = (path) => openPage(browser, server.url + path, check);
 
 // Opens `files` ({ path: [bytes] }) in the page as the files of a folder.
 function openFiles(page, files) {

@@ -125,6 +125,16 @@ const kScanKeys = {
 };
 const kAltLetters = 'qwertyuiop    asdfghjkl     zxcvbnm';  // scan codes 16.. of the letters
 
+// A new tab of `browser` at `url`, `height` pixels tall, in which a script error on the page is
+// a failed check.
+export async function openPage(browser, url, check, height = 800) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1280, height });
+  page.on('pageerror', (error) => check(`no script error on ${url}`, false, error.message));
+  await page.goto(url, { waitUntil: 'load' });
+  return page;
+}
+
 export async function typeKeys(page, keys) {
   for (let i = 0; i < keys.length; ++i) {
     const c = keys[i];

@@ -11,7 +11,7 @@ import { cpSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import {
-  checks, launchBrowser, openFolder, screenOf, serve, settle, shot, typeKeys,
+  checks, launchBrowser, openFolder, openPage, screenOf, serve, settle, shot, typeKeys,
 } from './web_session.mjs';
 
 const [build, source, site] = process.argv.slice(2, 5).map((path) => resolve(path));
@@ -35,13 +35,7 @@ execFileSync('python3', [join(source, 'tests', 'e2e', 'lib', 'make_bomb.py'),
 const server = await serve(served);
 const browser = await launchBrowser(kind);
 
-async function newPage(path) {
-  const page = await browser.newPage();
-  await page.setViewport({ width: 1280, height: 900 });
-  page.on('pageerror', (error) => check(`no script error on ${path}`, false, error.message));
-  await page.goto(server.url + path, { waitUntil: 'load' });
-  return page;
-}
+const newPage = (path) => openPage(browser, server.url + path, check, 900);
 
 // The screen and its text as the page shows them, against vortlen-shot's for `keys`.
 async function expectScreen(page, what, path, keys) {
